@@ -1,0 +1,90 @@
+// The expression engine: evaluates a calculator expression text to a double.
+//
+// A recursive-descent evaluator that computes while it parses; there is no syntax
+// tree and no syntax error. Text it cannot use ends the evaluation quietly with the
+// value reached so far. Failed operations give ERROR_VALUE; a function's domain
+// error is reported through the MessageSink and the evaluation goes on.
+//
+// The angle mode and x, y, z of an evaluation live in its ExprParser, so an
+// evaluation started from inside another one's message (the main window stays
+// usable while a message is shown) never disturbs the suspended one.
+// Evaluation allocates nothing on the heap.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+// The double stored where an operation fails; shown as "ERROR" when it is the final value.
+inline constexpr double ERROR_VALUE = std::bit_cast<double>(std::uint64_t{0x000000000064FAE1});
+
+inline constexpr double PI = 3.141592653589793;
+
+// Angle modes as the sheet holds them.
+inline constexpr int RADIANS = 0;
+inline constexpr int DEGREES = 1;
+
+// Receives the engine's messages (caption and text, in the order they occur).
+// The evaluation waits inside showMessage until it returns.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void showMessage(std::string_view caption, std::string_view text) = 0;
+};
+
+enum class TokenKind : std::uint8_t { End = 0, Delimiter = 1, Word = 2, Number = 3 };
+
+// The parser object: the text position, the current token and the values of one
+// evaluation. One per caller, reusable.
+class ExprParser {
+public:
+    explicit ExprParser(MessageSink* sink = nullptr) : sink_(sink) {}
+
+    // Tokenizer state (read by the grammar and by tests).
+    const char* position = nullptr;  // next character not yet consumed
+    const char* end = nullptr;       // one past the last character of the text
+    std::string_view tokenText;      // the current token, held whole (a view into the text)
+    TokenKind tokenKind = TokenKind::End;
+
+    // Values of the evaluation in progress.
+    int evalDegrees = DEGREES;
+    double evalX = 0.0, evalY = 0.0, evalZ = 0.0;
+
+    MessageSink* sink() const { return sink_; }
+    void setSink(MessageSink* sink) { sink_ = sink; }
+
+    // Starts tokenizing text (used by evaluateExpression and by tokenizer tests).
+    void reset(std::string_view text);
+
+private:
+    MessageSink* sink_;
+};
+
+bool isDelimiter(char c);
+
+// Replaces the parser's current token by the next one.
+void nextToken(ExprParser& p);
+
+// Evaluates text; angleDegrees nonzero means trigonometric functions work in degrees.
+// The text ends at its end or at its first NUL byte.
+double evaluateExpression(ExprParser& parser, std::string_view text, int angleDegrees, double x, double y,
+                          double z);
+
+// Numerical routines (pure functions of doubles; callers keep them in their domains).
+double factorialValue(double x);  // 0 <= x <= 170
+double gammaValue(double x);      // x > 0, or x not an integer
+
+double nearestPiMultiple(double x);
+double landenModulus(double k);
+double landenAmplitude(double phi, double k);
+double jacobiSn(double u, double k);
+double jacobiCn(double u, double k);
+double jacobiDn(double u, double k);
+double ellipticF(double phi, double k);
+double ellipticK(double k);
+double ellipticE(double phi, double k);
+double ellipticEComplete(double k);
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+// The user-interface operations that the window code relies on.
+//
+// The calculator's window logic (sheet, store, shell) is written in the terms of a
+// classic message-based windowing system: integer handles, control ids, WM_COMMAND
+// with a notification code, EN_CHANGE, WM_CLOSE, menus addressed by position and
+// id, message boxes that answer IDYES/IDNO/IDCANCEL. This header is the whole
+// surface it may use. Back ends: platform/headless (in memory, for tests) and
+// platform/qt (Qt 6 Widgets). No toolkit type appears here.
+//
+// Promises every back end keeps (the contract tests hold them to it):
+//  - setText on an edit control notifies its parent's WindowProc with
+//    onCommand(id, EN_CHANGE, control) before it returns, exactly once, also when
+//    the text is unchanged. The caller sets its own suppress flag around writes
+//    that must not count as typing. Typing, cut and paste notify once per change.
+//  - getText(h, limit) copies at most limit - 1 characters.
+//  - keyRight moves the caret one character right (never past the end) and drops
+//    the selection; dropSelection keeps the caret.
+//  - copy/cut/paste act on the given control like its own clipboard keys; a
+//    read-only edit only copies; non-edit controls ignore them.
+//  - Inserting a menu item at or past the end of a menu appends it.
+//  - moveWindow on a top-level window sets its outer size; position is client
+//    pixels for controls and screen pixels for top-level windows.
+//  - Every call addressed to the null handle (0) does nothing and returns an
+//    empty or zero answer.
+//  - Everything that waits for a person goes through the installed Responder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+using Hwnd = std::uint32_t;   // 0 is the null handle
+using Hmenu = std::uint32_t;  // 0 is the null menu
+
+// Window and control styles (the subset the program uses).
+enum : std::uint32_t {
+    WS_CHILD = 0x40000000,
+    WS_VISIBLE = 0x10000000,
+    WS_BORDER = 0x00800000,
+    WS_CAPTION = 0x00C00000,
+    WS_SYSMENU = 0x00080000,
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_OVERLAPPEDWINDOW = 0x00CF0000,
+    WS_VSCROLL = 0x00200000,
+    WS_HSCROLL = 0x00100000,
+    ES_MULTILINE = 0x0004,
+    ES_RIGHT = 0x0002,
+    ES_AUTOVSCROLL = 0x0040,
+    ES_AUTOHSCROLL = 0x0080,
+    ES_READONLY = 0x0800,
+    SS_CENTER = 0x0001,
+};
+
+// Notification codes carried by onCommand.
+inline constexpr int CODE_COMMAND = 0;  // a menu item or a button
+inline constexpr int EN_CHANGE = 0x300;
+
+// Message-box flags and answers.
+enum : std::uint32_t {
+    MB_OK = 0x0,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONHAND = 0x10,  // the stop / error icon
+    MB_ICONERROR = 0x10,
+    MB_ICONSTOP = 0x10,
+    MB_DEFBUTTON2 = 0x100,
+};
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+enum class ControlClass { Button, Static, Edit };
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+    int w = 0, h = 0;
+    friend bool operator==(Size, Size) = default;
+};
+
+// A 32 by 32 picture in a 16-colour palette: pixels are palette indices, row major.
+struct Icon {
+    std::vector<Rgb> palette;             // at most 16 entries
+    std::vector<std::uint8_t> pixels;     // 32 * 32 indices into palette
+};
+
+// What a window procedure is told. Defaults do what the platform would do.
+class PaintContext {
+public:
+    virtual ~PaintContext() = default;
+    virtual void fillRect(Rect r, Rgb colour) = 0;
+};
+
+class WindowProc {
+public:
+    virtual ~WindowProc() = default;
+    // Menu items and buttons: code 0; edit controls: EN_CHANGE.
+    virtual void onCommand(int id, int code, Hwnd control) { (void)id; (void)code; (void)control; }
+    // WM_CLOSE: return true when handled; false lets the window be destroyed.
+    virtual bool onClose() { return false; }
+    virtual void onActivate() {}
+    virtual void onSetFocus() {}
+    virtual void onSize(int clientWidth, int clientHeight) { (void)clientWidth; (void)clientHeight; }
+    virtual void onPaint(PaintContext& pc) { (void)pc; }
+    virtual void onDestroy() {}
+};
+
+// File dialogs, as the program describes them.
+struct FileFilter {
+    std::string label;    // "CalcByQuor Files (*.qor)"
+    std::string pattern;  // "*.qor"
+};
+struct FileDialogRequest {
+    enum class Kind { Open, Save } kind = Kind::Open;
+    std::string title;                 // "Open File" / "Save File As"
+    std::vector<FileFilter> filters;
+    int filterIndex = 0;
+    std::string proposedName;          // the name last chosen in this dialog
+    std::string defaultExtension;      // "qor", added to a name typed without one
+    bool createPrompt = false;         // Open: ask before taking a missing file's name
+    bool overwritePrompt = false;      // Save: ask before taking an existing file
+    Hwnd owner = 0;
+};
+
+// Where a print job goes: a printer chosen by the person, or a PDF file.
+struct PrintTarget {
+    std::string printerName;  // empty: the system's default printer
+    std::string pdfFile;      // non-empty: print into this PDF file
+};
+
+struct TextMetrics {
+    int height = 0;           // tmHeight
+    int externalLeading = 0;  // tmExternalLeading
+    int aveCharWidth = 0;     // tmAveCharWidth
+};
+
+// One printed page, in the printer's device units.
+class PrintPage {
+public:
+    virtual ~PrintPage() = default;
+    virtual TextMetrics textMetrics() = 0;
+    virtual void textOut(int x, int y, std::string_view text) = 0;
+    // Tabs advance to the next multiple of tabStop measured from tabOrigin.
+    virtual void tabbedTextOut(int x, int y, std::string_view text, int tabStop, int tabOrigin) = 0;
+    // Ends the page and the document. The destructor ends it too.
+    virtual void end() = 0;
+};
+
+// Everything that waits for a person. The Qt back end shows real dialogs; tests
+// install a scripted responder that records each prompt and answers it.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
+    // The chosen printer, or nothing when cancelled or when there is no printer.
+    virtual std::optional<PrintTarget> printDialog(Hwnd owner) = 0;
+};
+
+struct MenuItemInfo {
+    bool separator = false;
+    std::string text;   // with its "&" mnemonic
+    int id = 0;
+    Hmenu submenu = 0;  // for entries of a menu bar
+};
+
+class UiOps {
+public:
+    virtual ~UiOps() = default;
+
+    // --- windows and controls ---
+    // A top-level window; x, y, w, h are screen pixels and its outer size.
+    virtual Hwnd createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner,
+                              WindowProc* proc, Rgb background) = 0;
+    // A child control; rect is in the parent's client pixels.
+    virtual Hwnd createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect,
+                               Hwnd parent, int id) = 0;
+    virtual void destroyWindow(Hwnd h) = 0;
+    virtual bool isWindow(Hwnd h) const = 0;
+    virtual void showWindow(Hwnd h) = 0;
+    virtual void moveWindow(Hwnd h, Rect r) = 0;
+    // Controls: client position and size; top-level: screen position and outer size.
+    virtual Rect windowRect(Hwnd h) const = 0;
+    virtual Size clientSize(Hwnd h) const = 0;
+    virtual Size screenSize() const = 0;
+    virtual void setIcon(Hwnd h, const Icon& icon) = 0;
+    virtual void invalidate(Hwnd h) = 0;
+
+    // --- text ---
+    virtual void setText(Hwnd h, std::string_view text) = 0;
+    virtual std::string getText(Hwnd h) const = 0;
+    // At most limit - 1 characters.
+    virtual std::string getText(Hwnd h, int limit) const = 0;
+    // The most characters an edit control accepts from typing and pasting; 0 for no limit.
+    virtual void setMaxLength(Hwnd h, int maxChars) = 0;
+    virtual void keyRight(Hwnd h) = 0;
+    virtual void dropSelection(Hwnd h) = 0;
+
+    // --- focus and clipboard ---
+    virtual void setFocus(Hwnd h) = 0;
+    virtual Hwnd getFocus() const = 0;
+    virtual void copy(Hwnd h) = 0;
+    virtual void cut(Hwnd h) = 0;
+    virtual void paste(Hwnd h) = 0;
+    // False when the clipboard could not be opened.
+    virtual bool setClipboardText(std::string_view text) = 0;
+    virtual std::string clipboardText() const = 0;
+
+    // --- menus ---
+    virtual Hmenu createMenu() = 0;       // a menu bar
+    virtual Hmenu createPopupMenu() = 0;  // a drop-down menu
+    // Inserts before position pos; at or past the end appends.
+    virtual void insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) = 0;
+    virtual void deleteMenuByPosition(Hmenu m, int pos) = 0;
+    virtual void deleteMenuById(Hmenu m, int id) = 0;
+    virtual int menuItemCount(Hmenu m) const = 0;
+    virtual MenuItemInfo menuItem(Hmenu m, int pos) const = 0;
+    virtual Hmenu getSubMenu(Hmenu m, int pos) const = 0;
+    virtual void setMenu(Hwnd h, Hmenu m) = 0;
+    virtual Hmenu getMenu(Hwnd h) const = 0;
+    virtual void drawMenuBar(Hwnd h) = 0;
+
+    // --- things that wait for a person (through the responder) ---
+    virtual int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
+    virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;
+    // Shows the print dialog; a page to draw on, or null when cancelled.
+    virtual std::unique_ptr<PrintPage> beginPrint(Hwnd owner, std::string_view documentName) = 0;
+    virtual void setResponder(Responder* responder) = 0;
+
+    // --- the program ---
+    // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.
+    virtual void close(Hwnd h) = 0;
+    virtual void postQuit(int exitCode) = 0;
+    // Runs until postQuit; returns its exit code.
+    virtual int runMessageLoop() = 0;
+};
+
+}  // namespace ui
