@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,10 @@ public:
     void addRestoredBox(int k);        // box k placed as a pop-up places it, window grown as needed
     void writeBoxTexts();              // suppressed: box i shows slot nextPopup - i
 
+    // The variables panel moves the sheet down by offset pixels and back.
+    void growForPanel(int offset);
+    void shrinkForPanel(int offset);
+
     // Commands.
     void angleCommand(int id);         // 4 radians, 5 degrees
     void displayModeCommand(int id);   // 99..114
@@ -129,7 +134,14 @@ public:
     void showMessage(std::string_view caption, std::string_view text) override;
 
 private:
+    void placeFixedControls(int p, int n);  // result, input, Clear/Save, Clear by SheetLayout
+    void growWindowTo(int outerHeight);      // keeps the top-left corner and the width
+
     ui::UiOps& ui_;
+    // A refresh can be suspended inside an engine message while a newer one runs to
+    // its end; the older one then must not overwrite the newer result.
+    std::uint64_t refreshesStarted_ = 0;
+    std::uint64_t newestShownRefresh_ = 0;
 };
 
 }  // namespace sheet

@@ -1,0 +1,126 @@
+// The variables panel, Save to X/Y/Z, the three memories and the Edit commands.
+#include <string>
+
+#include "sheet/sheet_state.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr std::uint32_t VISIBLE_CHILD = ui::WS_CHILD | ui::WS_VISIBLE;
+constexpr std::uint32_t LABEL_STYLE = VISIBLE_CHILD | ui::WS_BORDER | ui::SS_CENTER;
+constexpr std::uint32_t EDIT_STYLE = VISIBLE_CHILD | ui::WS_BORDER | ui::ES_AUTOHSCROLL | ui::ES_RIGHT;
+
+}  // namespace
+
+void Sheet::growForPanel(int offset) {
+    const ui::Rect r = ui_.windowRect(controls.mainWindow);
+    ui_.moveWindow(controls.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h + offset});
+    placeFixedControls(offset, state.nextPopup - 1);
+    for (int i = 1; i < state.nextPopup; ++i) {
+        ui::Rect box = ui_.windowRect(state.popupBoxes[i]);
+        box.y += offset;
+        ui_.moveWindow(state.popupBoxes[i], box);
+    }
+}
+
+void Sheet::shrinkForPanel(int offset) {
+    const int n = state.nextPopup - 1;
+    for (int i = 1; i <= n; ++i) ui_.moveWindow(state.popupBoxes[i], SheetLayout::popupBox(0, n, i));
+    placeFixedControls(0, n);
+    const ui::Rect r = ui_.windowRect(controls.mainWindow);
+    ui_.moveWindow(controls.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h - offset});
+}
+
+void Sheet::showVariables() {
+    if (state.variablesHidden == 0) return;
+    state.variablesHidden = 0;
+    state.panelOffset = PANEL_OFFSET;
+    growForPanel(PANEL_OFFSET);
+
+    const ui::Hwnd w = controls.mainWindow;
+    auto& box = controls.variableBoxes;
+    auto& other = controls.panelOthers;
+    using ui::ControlClass;
+    box[0] = ui_.createControl(ControlClass::Edit, state.variableTexts[0], EDIT_STYLE, {20, 25, 160, 20}, w, ID_X_BOX);
+    other[0] = ui_.createControl(ControlClass::Static, "x", LABEL_STYLE, {5, 25, 15, 20}, w, ID_X_LABEL);
+    box[1] = ui_.createControl(ControlClass::Edit, state.variableTexts[1], EDIT_STYLE, {20, 50, 160, 20}, w, ID_Y_BOX);
+    other[1] = ui_.createControl(ControlClass::Static, "y", LABEL_STYLE, {5, 50, 15, 20}, w, ID_Y_LABEL);
+    box[2] = ui_.createControl(ControlClass::Edit, state.variableTexts[2], EDIT_STYLE, {20, 75, 160, 20}, w, ID_Z_BOX);
+    other[2] = ui_.createControl(ControlClass::Static, "z", LABEL_STYLE, {5, 75, 15, 20}, w, ID_Z_LABEL);
+    other[3] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {0, 108, 187, 2}, w, ID_PANEL_LINE);
+    other[4] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 80, 108, 2}, w, ID_PANEL_LINE);
+    other[5] = ui_.createControl(ControlClass::Button, "Save to X", VISIBLE_CHILD, {195, 87, 90, 20}, w, ID_SAVE_TO_X);
+    other[6] = ui_.createControl(ControlClass::Button, "Save to Y", VISIBLE_CHILD, {195, 112, 90, 20}, w, ID_SAVE_TO_Y);
+    other[7] = ui_.createControl(ControlClass::Button, "Save to Z", VISIBLE_CHILD, {195, 137, 90, 20}, w, ID_SAVE_TO_Z);
+    other[8] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 162, 108, 2}, w, ID_PANEL_LINE);
+}
+
+void Sheet::hideVariables() {
+    if (state.variablesHidden == 1) return;
+    state.variablesHidden = 1;
+    // From now on the texts read here keep feeding every evaluation.
+    for (int v = 0; v < 3; ++v) state.variableTexts[v] = ui_.getText(controls.variableBoxes[v]);
+    for (ui::Hwnd& h : controls.variableBoxes) {
+        ui_.destroyWindow(h);
+        h = 0;
+    }
+    for (ui::Hwnd& h : controls.panelOthers) {
+        ui_.destroyWindow(h);
+        h = 0;
+    }
+    shrinkForPanel(state.panelOffset);
+    state.panelOffset = 0;
+}
+
+// With the panel shown each write runs the change path, which reads the boxes
+// back into the variables. With it hidden there are no boxes to write, and the
+// person still expects the variables to become 0.
+void Sheet::clearVariables() {
+    if (state.variablesHidden == 1) {
+        state.variableTexts = {"0.0", "0.0", "0.0"};
+    } else {
+        for (ui::Hwnd box : controls.variableBoxes) ui_.setText(box, "0.0");
+    }
+    refreshResult();
+    ui_.setFocus(controls.inputBox);
+}
+
+// The answer as displayed, rounded to the display mode, becomes the variable's text.
+void Sheet::saveToVariable(int index) {
+    if (index < 0 || index > 2) return;
+    const std::string shown = ui_.getText(controls.resultBox);
+    state.variableTexts[index] = shown;
+    if (controls.variableBoxes[index] != 0) {
+        ui_.setText(controls.variableBoxes[index], shown);
+    } else {
+        refreshResult();  // no box whose change would refresh
+    }
+    ui_.setFocus(controls.inputBox);
+}
+
+void Sheet::saveMemory(int n) {
+    if (n < 1 || n > 3) return;
+    state.memories[n - 1] = state.resultText;
+}
+
+// The paste runs the change path of the control that had the focus, if it takes text.
+void Sheet::recallMemory(int n, ui::Hwnd focus) {
+    if (n < 1 || n > 3) return;
+    ui_.setClipboardText(state.memories[n - 1]);
+    ui_.paste(focus);
+}
+
+void Sheet::copyCommand() { ui_.copy(ui_.getFocus()); }
+
+void Sheet::cutCommand() {
+    ui_.cut(ui_.getFocus());
+    refreshResult();
+}
+
+void Sheet::pasteCommand() {
+    ui_.paste(ui_.getFocus());
+    refreshResult();
+}
+
+}  // namespace sheet
