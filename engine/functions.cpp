@@ -1,0 +1,162 @@
+// The function table: the calculator's vocabulary of named functions, as data.
+#include <array>
+#include <cmath>
+
+#include "engine/engine_internal.h"
+
+namespace engine {
+namespace {
+
+// Which values a function accepts. Every check rejects NaN.
+enum class Domain : unsigned char {
+    All,
+    MinusOneToOne,   // -1 <= v <= 1
+    Positive,        // v > 0
+    NonNegative,     // v >= 0
+    ZeroToOne,       // 0 <= v <= 1
+    ZeroToBelowOne,  // 0 <= v < 1
+    OneOrMore,       // v >= 1
+    NoPole,          // v > 0, or v not an integer
+};
+
+bool accepts(Domain d, double v) {
+    switch (d) {
+        case Domain::All: return true;
+        case Domain::MinusOneToOne: return v >= -1.0 && v <= 1.0;
+        case Domain::Positive: return v > 0.0;
+        case Domain::NonNegative: return v >= 0.0;
+        case Domain::ZeroToOne: return v >= 0.0 && v <= 1.0;
+        case Domain::ZeroToBelowOne: return v >= 0.0 && v < 1.0;
+        case Domain::OneOrMore: return v >= 1.0;
+        case Domain::NoPole: {
+            if (std::isnan(v)) return false;
+            double whole = 0.0;
+            return v > 0.0 || std::modf(v, &whole) != 0.0;
+        }
+    }
+    return false;
+}
+
+enum class Checked : unsigned char { First, Second };        // the argument the domain check looks at
+enum class OnFailure : unsigned char { Error, KeepFirst };  // the value after a failed check
+
+// Angles: arguments in, results out, converted only in degree mode.
+double toRadians(double a, int degrees) { return degrees != 0 ? (a * PI) / 180.0 : a; }
+double fromRadians(double r, int degrees) { return degrees != 0 ? (r * 180.0) / PI : r; }
+
+using Compute = double (*)(double a, double b, int degrees);
+
+struct Function {
+    std::array<std::string_view, 3> names;
+    int code;
+    int arguments;
+    Domain domain;
+    Checked checked;
+    std::string_view caption;
+    std::string_view text;
+    OnFailure onFailure;
+    Compute compute;
+};
+
+constexpr std::string_view kPositive = "The argument must be positive.";
+constexpr std::string_view kLessThanOne = "k (second parameter) must be greater\nthan zero and less than one.";
+constexpr std::string_view kAtMostOne = "k (second parameter) must be greater\nthan zero and less or equal to one.";
+
+using D = Domain;
+using C = Checked;
+using O = OnFailure;
+
+// Names match in full and case-sensitively. The codes of the one-letter-coded rows are
+// the character codes of their letters.
+constexpr Function kFunctions[] = {
+    {{"sin", "s"}, 115, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int deg) { return std::sin(toRadians(a, deg)); }},
+    {{"asin", "as"}, 83, 1, D::MinusOneToOne, C::First, "Inverse sine Error",
+     "The argument must be between\n-1 and +1 for inverse sine.", O::Error,
+     [](double a, double, int deg) { return fromRadians(std::asin(a), deg); }},
+    {{"cos", "c"}, 99, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int deg) { return std::cos(toRadians(a, deg)); }},
+    {{"acos", "ac"}, 67, 1, D::MinusOneToOne, C::First, "Inverse cosine Error",
+     "The argument must be between\n-1 and +1 for inverse cosine.", O::Error,
+     [](double a, double, int deg) { return fromRadians(std::acos(a), deg); }},
+    {{"tan", "t"}, 116, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int deg) { return std::tan(toRadians(a, deg)); }},
+    {{"atan", "at"}, 84, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int deg) { return fromRadians(std::atan(a), deg); }},
+    {{"ln", "l"}, 108, 1, D::Positive, C::First, "Natural Log Error", kPositive, O::Error,
+     [](double a, double, int) { return std::log(a); }},
+    {{"log"}, 76, 1, D::Positive, C::First, "Base 10 Log Error", kPositive, O::Error,
+     [](double a, double, int) { return std::log10(a); }},
+    {{"sqrt", "sq"}, 82, 1, D::NonNegative, C::First, "Square Root Error", kPositive, O::Error,
+     [](double a, double, int) { return std::sqrt(a); }},
+    {{"exp", "e"}, 101, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int) { return std::exp(a); }},
+    {{"abs"}, 97, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int) { return a < 0.0 ? -a : a; }},
+    {{"hyp", "hy", "h"}, 104, 2, D::All, C::First, {}, {}, O::Error,
+     [](double a, double b, int) { return std::sqrt(a * a + b * b); }},
+    {{"atwo", "aT"}, 65, 2, D::All, C::First, {}, {}, O::Error,
+     [](double a, double b, int deg) { return fromRadians(std::atan2(a, b), deg); }},
+    {{"sn"}, 500, 2, D::ZeroToOne, C::Second, "Elliptical Sine", kLessThanOne, O::KeepFirst,
+     [](double a, double b, int) { return jacobiSn(a, b); }},
+    {{"cn"}, 501, 2, D::ZeroToOne, C::Second, "Elliptical Cosine", kAtMostOne, O::KeepFirst,
+     [](double a, double b, int) { return jacobiCn(a, b); }},
+    {{"dn"}, 502, 2, D::ZeroToOne, C::Second, "Elliptical Delta", kAtMostOne, O::KeepFirst,
+     [](double a, double b, int) { return jacobiDn(a, b); }},
+    {{"F", "fi"}, 503, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of First Kind", kLessThanOne,
+     O::KeepFirst, [](double a, double b, int) { return ellipticF(a, b); }},
+    {{"K", "k"}, 504, 1, D::ZeroToBelowOne, C::First, "Complete Elliptic Integral of first kind",
+     "The argument must be less than 1\nand >= zero.", O::KeepFirst,
+     [](double a, double, int) { return ellipticK(a); }},
+    {{"ei"}, 505, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of Second Kind",
+     "k (second parameter) must be greater\nor equal to zero and less or equal to one.", O::KeepFirst,
+     [](double a, double b, int) { return ellipticE(a, b); }},
+    {{"ec"}, 506, 1, D::ZeroToOne, C::First, "Complete Elliptic Integral of second kind",
+     "The argument must be <= 1\nand >= zero.", O::KeepFirst,
+     [](double a, double, int) { return ellipticEComplete(a); }},
+    {{"sinh", "sh"}, 507, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int) { return (std::exp(a) - std::exp(-a)) * 0.5; }},
+    {{"cosh", "ch"}, 508, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int) { return (std::exp(a) + std::exp(-a)) * 0.5; }},
+    {{"isinh", "ish"}, 509, 1, D::All, C::First, {}, {}, O::Error,
+     [](double a, double, int) { return std::log(std::sqrt(a * a + 1.0) + a); }},
+    {{"icosh", "ich"}, 510, 1, D::OneOrMore, C::First, "Inverse hyperbolic cosine",
+     "The argument of inverse cosh must be >= 1", O::KeepFirst,
+     [](double a, double, int) {
+         const double t = std::sqrt(a * a - 1.0);
+         return std::log(std::sqrt(t * t + 1.0) + t);
+     }},
+    {{"gamma", "g"}, 511, 1, D::NoPole, C::First, "GammaFunction", "The argument cannot be zero or a negative integer",
+     O::KeepFirst, [](double a, double, int) { return gammaValue(a); }},
+};
+
+const Function* findFunction(std::string_view word) {
+    for (const Function& f : kFunctions) {
+        for (std::string_view name : f.names) {
+            if (!name.empty() && name == word) return &f;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Reads the second argument where there is one (and consumes the token after it, the
+// closing parenthesis, unchecked), checks the domain, then computes or reports.
+void detail::applyFunction(ExprParser& p, std::string_view word, double& slot) {
+    const Function* f = findFunction(word);
+    if (f == nullptr) return;
+    double second = 0.0;
+    if (f->arguments == 2) {
+        parseGroup(p, second);
+        nextToken(p);
+    }
+    if (!accepts(f->domain, f->checked == Checked::First ? slot : second)) {
+        showMessage(p, f->caption, f->text);
+        if (f->onFailure == OnFailure::Error) slot = ERROR_VALUE;
+        return;
+    }
+    slot = f->compute(slot, second, p.evalDegrees);
+}
+
+}  // namespace engine
