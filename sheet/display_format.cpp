@@ -1,0 +1,119 @@
+// Result formatting. The conversions reproduce printf's "%.NG" and "%1.Nf" on top of
+// std::to_chars, so the text never depends on the process locale (a Qt application
+// adopts the desktop's locale, and printf would then write "1,50"). std::to_chars
+// rounds ties to even, as glibc's printf does.
+#include "sheet/display_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "engine/expr_parser.h"
+
+namespace sheet {
+namespace {
+
+// Long enough for the widest fixed text: 309 integer digits of DBL_MAX, a sign,
+// the point and up to 17 decimals.
+constexpr std::size_t BUFFER_SIZE = 400;
+
+// One Fixed-N mode: the fixed form is shown for lower <= abs(r) < upper, or r == 0.
+struct FixedMode {
+    int code;
+    int decimals;
+    int extendedDigits;
+    double upper;  // 9 * 10^(19 - N)
+    double lower;  // 10^-N
+};
+
+constexpr std::array<FixedMode, 7> FIXED_MODES{{
+    {1, 0, 1, 9e19, 1.0},
+    {3, 2, 2, 9e17, 1e-2},
+    {5, 4, 4, 9e15, 1e-4},
+    {7, 6, 6, 9e13, 1e-6},
+    {9, 8, 8, 9e11, 1e-8},
+    {11, 10, 10, 9e9, 1e-10},
+    {15, 14, 14, 9e5, 1e-14},
+}};
+
+const FixedMode* findFixedMode(int code) {
+    for (const FixedMode& m : FIXED_MODES) {
+        if (m.code == code) return &m;
+    }
+    return nullptr;
+}
+
+// to_chars spells the exponent with at least two digits and lower-case letters; the
+// display wants an upper-case E with a sign and at least three digits, and printf's
+// upper-case "INF"/"NAN".
+std::string upperWithWideExponent(const char* first, const char* last) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(last - first) + 2);
+    const char* p = first;
+    for (; p != last && *p != 'e'; ++p) {
+        char c = *p;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        out.push_back(c);
+    }
+    if (p == last) return out;
+
+    out.push_back('E');
+    ++p;
+    char sign = '+';
+    if (p != last && (*p == '+' || *p == '-')) sign = *p++;
+    out.push_back(sign);
+    const std::size_t digits = static_cast<std::size_t>(last - p);
+    for (std::size_t i = digits; i < 3; ++i) out.push_back('0');
+    out.append(p, last);
+    return out;
+}
+
+}  // namespace
+
+bool isDisplayMode(int code) { return code == FLOATING_14 || findFixedMode(code) != nullptr; }
+
+std::string formatG(double v, int significantDigits) {
+    std::array<char, BUFFER_SIZE> buf;
+    // printf treats a precision of 0 as 1 for %G.
+    const int precision = significantDigits < 1 ? 1 : significantDigits;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, precision);
+    return upperWithWideExponent(buf.data(), res.ptr);
+}
+
+std::string formatFixed(double v, int decimals) {
+    std::array<char, BUFFER_SIZE> buf;
+    const int precision = decimals < 0 ? 0 : decimals;
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
+    return std::string(buf.data(), res.ptr);
+}
+
+std::string fixedLabel(int displayMode) {
+    if (const FixedMode* m = findFixedMode(displayMode)) return "Fixed-" + std::to_string(m->decimals);
+    return "Floating-14";
+}
+
+FormattedResult formatResult(double r, int displayMode) {
+    FormattedResult out;
+    const FixedMode* m = findFixedMode(displayMode);
+    if (m == nullptr) {
+        out.text = formatG(r, 14);
+        out.label = "Floating-14";
+    } else {
+        const double a = std::fabs(r);
+        // A result that is not a number is an error, shown under the mode's own label.
+        const bool fixedForm = std::isnan(r) || r == 0.0 || (a < m->upper && a >= m->lower);
+        if (fixedForm) {
+            out.text = formatFixed(r, m->decimals);
+            out.label = "Fixed-" + std::to_string(m->decimals);
+        } else {
+            out.text = formatG(r, m->extendedDigits);
+            out.label = "Extended-" + std::to_string(m->decimals);
+        }
+    }
+    // The label stays that of the form chosen above: ERROR_VALUE is a tiny non-zero
+    // number, so a Fixed-N mode names its Extended form.
+    if (r == engine::ERROR_VALUE || std::isnan(r)) out.text = "ERROR";
+    return out;
+}
+
+}  // namespace sheet
