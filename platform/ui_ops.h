@@ -23,6 +23,16 @@
 //  - Every call addressed to the null handle (0) does nothing and returns an
 //    empty or zero answer.
 //  - Everything that waits for a person goes through the installed Responder.
+//  - An edit control never holds more than its maximum length: setText and
+//    setMaxLength cut a longer text to it, so what the box shows is all it holds.
+//  - Cut and paste through this interface notify once when they change the text,
+//    and not at all when they change nothing (an empty clipboard, a full box).
+//  - A top-level window is told onSize(client width, height) when it is first
+//    shown and whenever its size changes. Activating or deactivating it calls
+//    onActivate(); activating it, and setFocus on the window itself, then call
+//    onSetFocus() (the platform's default gives the focus to the window).
+//  - Texts are byte strings in UTF-8 (plain ASCII for everything the program
+//    writes); getText with a limit never cuts a character in half.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +79,28 @@ enum : std::uint32_t {
     MB_ICONERROR = 0x10,
     MB_ICONSTOP = 0x10,
     MB_DEFBUTTON2 = 0x100,
+    MB_OKCANCEL = 0x1,
+    MB_TYPEMASK = 0xF,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_ICONASTERISK = 0x40,
+    MB_ICONMASK = 0xF0,
+    MB_DEFMASK = 0xF00,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// The answer of a message box that the person closes without choosing (Escape or
+// the close box): Cancel where there is one, OK for a box with only OK, and No for
+// a Yes/No box, which cannot be dismissed otherwise.
+inline int dismissAnswer(std::uint32_t flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OK: return IDOK;
+    case MB_YESNO: return IDNO;
+    default: return IDCANCEL;
+    }
+}
 
 enum class ControlClass { Button, Static, Edit };
 

@@ -1,0 +1,196 @@
+// An in-memory back end of the UI-operations layer for tests.
+//
+// Deterministic and synchronous: windows and controls are records in a table,
+// the clipboard is a string, printed pages are lists of draw calls, and every
+// notification is delivered inside the call that causes it, as the interface
+// promises. Besides the UiOps calls it offers what a person would do (typing,
+// selecting, clicking, activating, closing) and queries for the visible state.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ui_ops.h"
+
+namespace ui {
+
+class HeadlessUi : public UiOps {
+public:
+    // One draw call on a printed page.
+    struct DrawnText {
+        bool tabbed = false;  // tabbedTextOut rather than textOut
+        int x = 0, y = 0;
+        std::string text;     // as given, tabs not expanded
+        int tabStop = 0, tabOrigin = 0;
+    };
+    struct Page {
+        std::string documentName;
+        PrintTarget target;
+        std::vector<DrawnText> lines;
+        bool ended = false;
+    };
+    // A message box asked while no responder was installed; answered as if dismissed.
+    struct AskedMessage {
+        std::string caption, text;
+        std::uint32_t flags = 0;
+    };
+
+    HeadlessUi();
+    ~HeadlessUi() override;
+
+    // --- UiOps ---
+    Hwnd createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
+                      Rgb background) override;
+    Hwnd createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect, Hwnd parent,
+                       int id) override;
+    void destroyWindow(Hwnd h) override;
+    bool isWindow(Hwnd h) const override;
+    void showWindow(Hwnd h) override;
+    void moveWindow(Hwnd h, Rect r) override;
+    Rect windowRect(Hwnd h) const override;
+    Size clientSize(Hwnd h) const override;
+    Size screenSize() const override;
+    void setIcon(Hwnd h, const Icon& icon) override;
+    void invalidate(Hwnd h) override;
+
+    void setText(Hwnd h, std::string_view text) override;
+    std::string getText(Hwnd h) const override;
+    std::string getText(Hwnd h, int limit) const override;
+    void setMaxLength(Hwnd h, int maxChars) override;
+    void keyRight(Hwnd h) override;
+    void dropSelection(Hwnd h) override;
+
+    void setFocus(Hwnd h) override;
+    Hwnd getFocus() const override;
+    void copy(Hwnd h) override;
+    void cut(Hwnd h) override;
+    void paste(Hwnd h) override;
+    bool setClipboardText(std::string_view text) override;
+    std::string clipboardText() const override;
+
+    Hmenu createMenu() override;
+    Hmenu createPopupMenu() override;
+    void insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) override;
+    void deleteMenuByPosition(Hmenu m, int pos) override;
+    void deleteMenuById(Hmenu m, int id) override;
+    int menuItemCount(Hmenu m) const override;
+    MenuItemInfo menuItem(Hmenu m, int pos) const override;
+    Hmenu getSubMenu(Hmenu m, int pos) const override;
+    void setMenu(Hwnd h, Hmenu m) override;
+    Hmenu getMenu(Hwnd h) const override;
+    void drawMenuBar(Hwnd h) override;
+
+    int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override;
+    std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
+    std::unique_ptr<PrintPage> beginPrint(Hwnd owner, std::string_view documentName) override;
+    void setResponder(Responder* responder) override;
+
+    void close(Hwnd h) override;
+    void postQuit(int exitCode) override;
+    int runMessageLoop() override;
+
+    // --- the machine's settings ---
+    void setScreenSize(Size s) { screen_ = s; }
+    // Height taken by caption, menu bar and frame of a top-level window with a menu.
+    void setNonClientHeight(int h) { nonClientHeight_ = h; }
+    // The same for a window without a menu, and the width taken by the frame.
+    void setNonClientHeightWithoutMenu(int h) { nonClientHeightNoMenu_ = h; }
+    void setNonClientWidth(int w) { nonClientWidth_ = w; }
+    // When false, the clipboard cannot be opened: setClipboardText fails.
+    void setClipboardAvailable(bool available) { clipboardAvailable_ = available; }
+
+    // --- what a person does ---
+    // Types each character at the caret of h, replacing the selection, as the keyboard
+    // would: refused beyond the maximum length and in a read-only box; one change
+    // notification per character that entered. '\b' is the Backspace key.
+    void typeText(Hwnd h, std::string_view text);
+    // The same into the control that has the focus.
+    void typeText(std::string_view text);
+    void backspace(Hwnd h);
+    // Selects [start, end) with the caret at end; -1 for end means the text's end.
+    void setSelection(Hwnd h, int start, int end);
+    void setCaret(Hwnd h, int pos);
+    // A menu item chosen in window's menu bar (or any command id): onCommand(id, 0, 0).
+    void clickCommand(Hwnd window, int id);
+    // A click on a button: focus stays, onCommand(id, 0, button) to its window.
+    void clickButton(Hwnd button);
+    // The person brings the window to the front: onActivate(), then onSetFocus().
+    void activate(Hwnd window);
+    // Another program takes the front: the active window's onActivate().
+    void deactivate();
+    // The close box or Alt+F4: the same as close(h).
+    void userClose(Hwnd window) { close(window); }
+    // The person drags the frame of a resizable window to this outer size.
+    void resizeByUser(Hwnd window, int outerWidth, int outerHeight);
+
+    // --- what is visible ---
+    bool isTopLevel(Hwnd h) const;
+    bool isVisible(Hwnd h) const;
+    std::optional<ControlClass> controlClass(Hwnd h) const;  // nothing for a top-level window
+    std::uint32_t style(Hwnd h) const;
+    int controlId(Hwnd h) const;
+    Hwnd parent(Hwnd h) const;   // a control's window; a top-level window's owner
+    Rgb background(Hwnd h) const;
+    WindowProc* proc(Hwnd h) const;
+    const Icon* icon(Hwnd h) const;
+    int caret(Hwnd h) const;
+    std::pair<int, int> selection(Hwnd h) const;  // [start, end); start == end when none
+    int maxLength(Hwnd h) const;                  // 0: no limit
+    int invalidateCount(Hwnd h) const;
+    int drawMenuBarCount(Hwnd h) const;
+    // Children in creation order; with an id, only those with that id.
+    std::vector<Hwnd> children(Hwnd window) const;
+    std::vector<Hwnd> children(Hwnd window, int id) const;
+    Hwnd childById(Hwnd window, int id) const;  // the first such child, or 0
+    // Top-level windows in creation order.
+    std::vector<Hwnd> windows() const;
+    Hwnd activeWindow() const { return active_; }
+    const std::vector<Page>& pages() const { return pages_; }
+    int printCount() const { return static_cast<int>(pages_.size()); }
+    const std::vector<AskedMessage>& askedMessages() const { return asked_; }
+    std::optional<int> postedQuit() const { return quitCode_; }
+
+private:
+    struct Window;
+    struct Menu;
+    class Page_;
+    friend class Page_;
+
+    Window* find(Hwnd h);
+    const Window* find(Hwnd h) const;
+    Window* findEdit(Hwnd h);
+    Menu* findMenu(Hmenu m);
+    const Menu* findMenu(Hmenu m) const;
+    void notifyChange(Hwnd h);
+    // Replaces the selection of edit h by text (cut to fit the maximum length);
+    // true when the text changed.
+    bool replaceSelection(Window& w, std::string_view text);
+    void destroyMenu(Hmenu m);
+    bool deleteFirstById(Hmenu m, int id);
+    void sendSize(Window& w);
+
+    std::map<Hwnd, std::unique_ptr<Window>> windows_;
+    std::map<Hmenu, std::unique_ptr<Menu>> menus_;
+    Hwnd nextHwnd_ = 1;
+    Hmenu nextHmenu_ = 1;
+    Hwnd focus_ = 0;
+    Hwnd active_ = 0;
+    std::string clipboard_;
+    bool clipboardAvailable_ = true;
+    Size screen_{1024, 768};
+    int nonClientHeight_ = 44;
+    int nonClientHeightNoMenu_ = 25;
+    int nonClientWidth_ = 6;
+    Responder* responder_ = nullptr;
+    std::vector<Page> pages_;
+    std::vector<AskedMessage> asked_;
+    std::optional<int> quitCode_;
+};
+
+}  // namespace ui
