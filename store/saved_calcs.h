@@ -5,6 +5,8 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ui_ops.h"
 #include "sheet/sheet_state.h"
@@ -15,6 +17,7 @@ inline constexpr int MAX_SAVED = 30;
 inline constexpr int ID_CLEAR_CALCULATIONS = 120;  // Recall Calc N has id 120 + N
 inline constexpr int MEMORY_MENU_POSITION = 2;     // the Memory menu's index on the menu bar
 inline constexpr int MEMORY_MENU_FIXED_ITEMS = 8;
+inline constexpr int MAX_TERMS = sheet::MAX_POPUP - 1;  // pop-up boxes a sheet can show
 
 struct LocalTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
@@ -29,6 +32,23 @@ struct SavedCalcStore {
     std::array<std::string, MAX_SAVED + 1> savedBlocks;  // blocks 1..savedCount; entry 0 unused
     int savedCount = 0;
 };
+
+// A CalcBlock is the terms, one per line, then "input=result", then "Saved: time".
+// Empty term slots are left out: an empty term adds nothing to the expression, and an
+// empty line would read as the end of the block in a calculation file.
+// The part before the "Saved:" line: terms each followed by a line feed, input, "=", result.
+std::string calcBlockBody(const sheet::SheetState& state);
+std::string calcBlock(const sheet::SheetState& state, std::string_view timestamp);
+
+// A block taken apart for restoring: every line before the first "=" but the last is a
+// term; the text between the last line feed and that "=" (or the end) is the input.
+// A sheet shows at most MAX_TERMS boxes; further lines (only a hand-made file has
+// them) are joined in front of the input, so the expression keeps every term.
+struct BlockPieces {
+    std::vector<std::string> terms;
+    std::string input;
+};
+BlockPieces splitBlock(std::string_view block);
 
 class SavedCalcs : public sheet::CalcSaver {
 public:
@@ -46,9 +66,14 @@ public:
     std::string currentBlock() const;
 
     sheet::Sheet& sheet() { return sheet_; }
+    const sheet::Sheet& sheet() const { return sheet_; }
+    ui::UiOps& ui() { return sheet_.ui(); }
 
 private:
     ui::Hmenu memoryMenu();
+    void appendClearItems(ui::Hmenu menu);
+    void appendRecallItem(ui::Hmenu menu, int n);
+    void redrawMenuBar();
     sheet::Sheet& sheet_;
     Clock clock_;
 };

@@ -1,0 +1,219 @@
+#include "store/saved_calcs.h"
+
+#include <charconv>
+#include <ctime>
+#include <utility>
+
+namespace store {
+
+namespace {
+
+void appendInt(std::string& out, int value, int minDigits = 1) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)ec;
+    for (int pad = minDigits - static_cast<int>(end - digits); pad > 0; --pad) out += '0';
+    out.append(digits, end);
+}
+
+ui::MenuItemInfo separatorItem() {
+    ui::MenuItemInfo item;
+    item.separator = true;
+    return item;
+}
+
+ui::MenuItemInfo textItem(std::string text, int id) {
+    ui::MenuItemInfo item;
+    item.text = std::move(text);
+    item.id = id;
+    return item;
+}
+
+std::string recallItemText(int n) {
+    std::string text = "Recall Calc &";
+    appendInt(text, n);
+    return text;
+}
+
+}  // namespace
+
+LocalTime systemLocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
+}
+
+// Month/day/year hour:minute AM|PM. Hours 0 to 11 are AM and keep their number (a
+// quarter past midnight is 0:15 AM), 12 is 12 PM, 13 to 23 are 1 to 11 PM.
+std::string timestampText(const LocalTime& t) {
+    int hour = t.hour;
+    const char* suffix = hour >= 12 ? "PM" : "AM";
+    if (hour > 12) hour -= 12;
+    std::string text;
+    appendInt(text, t.month);
+    text += '/';
+    appendInt(text, t.day);
+    text += '/';
+    appendInt(text, t.year);
+    text += ' ';
+    appendInt(text, hour);
+    text += ':';
+    appendInt(text, t.minute, 2);
+    text += ' ';
+    text += suffix;
+    return text;
+}
+
+std::string calcBlockBody(const sheet::SheetState& state) {
+    std::string body;
+    for (int k = 1; k < state.nextPopup && k < sheet::MAX_POPUP; ++k) {
+        if (state.termSlots[k].empty()) continue;
+        body += state.termSlots[k];
+        body += '\n';
+    }
+    body += state.inputText;
+    body += '=';
+    body += state.resultText;
+    return body;
+}
+
+std::string calcBlock(const sheet::SheetState& state, std::string_view timestamp) {
+    std::string block = calcBlockBody(state);
+    block += "\nSaved: ";
+    block += timestamp;
+    return block;
+}
+
+BlockPieces splitBlock(std::string_view block) {
+    std::string_view calc = block.substr(0, block.find('='));
+    BlockPieces pieces;
+    std::string overflow;  // lines past the last box the sheet can show
+    std::size_t start = 0;
+    for (std::size_t lf = calc.find('\n'); lf != std::string_view::npos; lf = calc.find('\n', start)) {
+        std::string_view line = calc.substr(start, lf - start);
+        if (static_cast<int>(pieces.terms.size()) < MAX_TERMS) {
+            pieces.terms.emplace_back(line);
+        } else {
+            overflow += line;
+        }
+        start = lf + 1;
+    }
+    pieces.input = overflow;
+    pieces.input += calc.substr(start);
+    return pieces;
+}
+
+SavedCalcs::SavedCalcs(sheet::Sheet& sheet, Clock clock) : sheet_(sheet), clock_(std::move(clock)) {}
+
+std::string SavedCalcs::timestampText() const { return store::timestampText(clock_()); }
+
+std::string SavedCalcs::currentBlock() const { return calcBlock(sheet_.state, timestampText()); }
+
+ui::Hmenu SavedCalcs::memoryMenu() {
+    ui::UiOps& ops = ui();
+    return ops.getSubMenu(ops.getMenu(sheet_.controls.mainWindow), MEMORY_MENU_POSITION);
+}
+
+// Separator, "C&lear Calculations", separator: positions 8 to 10 behind the fixed items.
+// Each insertion names a position past the end of the menu, so each one appends.
+void SavedCalcs::appendClearItems(ui::Hmenu menu) {
+    ui::UiOps& ops = ui();
+    ops.insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 1, separatorItem());
+    ops.insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 2,
+                       textItem("C&lear Calculations", ID_CLEAR_CALCULATIONS));
+    ops.insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3, separatorItem());
+}
+
+// "Recall Calc &n" lands at position 10 + n.
+void SavedCalcs::appendRecallItem(ui::Hmenu menu, int n) {
+    ui().insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3 + n,
+                        textItem(recallItemText(n), ID_CLEAR_CALCULATIONS + n));
+}
+
+void SavedCalcs::redrawMenuBar() {
+    ui::UiOps& ops = ui();
+    ui::Hwnd window = sheet_.controls.mainWindow;
+    ops.setMenu(window, ops.getMenu(window));
+    ops.drawMenuBar(window);
+}
+
+void SavedCalcs::saveCalculation() {
+    if (store.savedCount >= MAX_SAVED) {
+        std::string text = "You have saved the maximum number of calculations, ";
+        appendInt(text, MAX_SAVED);
+        text += ",\nUse clear calculations to start over";
+        ui().messageBox(text, "At Limit", ui::MB_OK);
+        return;
+    }
+    ui::Hmenu menu = memoryMenu();
+    if (store.savedCount == 0) appendClearItems(menu);
+    appendRecallItem(menu, store.savedCount + 1);
+    redrawMenuBar();
+    ++store.savedCount;
+    store.savedBlocks[store.savedCount] = currentBlock();
+}
+
+void SavedCalcs::clearCalculations() {
+    ui::UiOps& ops = ui();
+    ui::Hmenu menu = memoryMenu();
+    // The first separator goes, the second then stands at position 9.
+    ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS);
+    ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS + 1);
+    ops.deleteMenuById(menu, ID_CLEAR_CALCULATIONS);
+    for (int n = 1; n <= store.savedCount; ++n) ops.deleteMenuById(menu, ID_CLEAR_CALCULATIONS + n);
+    for (std::string& block : store.savedBlocks) std::string().swap(block);
+    store.savedCount = 0;
+
+    sheet::Sheet& s = sheet_;
+    s.destroyPopupBoxes();
+    s.state.expressionText.clear();
+    ops.setText(s.controls.inputBox, s.state.expressionText);  // runs the change path
+    s.refreshResult();
+    ops.setFocus(s.controls.inputBox);
+}
+
+void SavedCalcs::recallCalculation(int n) {
+    if (n < 1 || n > store.savedCount) return;
+    ui::UiOps& ops = ui();
+    sheet::Sheet& s = sheet_;
+    // Only emptiness matters here.
+    if (!ops.getText(s.controls.inputBox, 10).empty()) {
+        int answer = ops.messageBox(
+            "Do you want to overwrite present calculation?\n"
+            "Use Clear or Clear/Save button to save present calculation.",
+            "Overwrite?", ui::MB_YESNO | ui::MB_ICONHAND | ui::MB_DEFBUTTON2);
+        if (answer != ui::IDYES) return;
+    }
+    s.destroyPopupBoxes();
+    s.state.expressionText.clear();
+    std::string block = store.savedBlocks[n];
+    restoreSheetFromBlock(block);
+    s.refreshResult();
+    ops.setFocus(s.controls.inputBox);
+}
+
+void SavedCalcs::rebuildRecallMenu(int n) {
+    ui::Hmenu menu = memoryMenu();
+    if (n != 0) appendClearItems(menu);
+    for (int i = 1; i <= n; ++i) appendRecallItem(menu, i);
+    redrawMenuBar();
+}
+
+void SavedCalcs::restoreSheetFromBlock(const std::string& block) {
+    sheet::Sheet& s = sheet_;
+    BlockPieces pieces = splitBlock(block);
+    for (const std::string& term : pieces.terms) {
+        if (s.state.nextPopup >= sheet::MAX_POPUP) break;
+        s.state.termSlots[s.state.nextPopup++] = term;
+    }
+    int boxes = s.state.nextPopup - 1;
+    s.applyBaseLayout();
+    for (int k = 1; k <= boxes; ++k) s.addRestoredBox(k);
+    s.writeBoxTexts();
+    // Not suppressed: the change path assembles and refreshes inside this write.
+    ui().setText(s.controls.inputBox, pieces.input);
+    s.moveCaretRight(static_cast<int>(pieces.input.size()));
+}
+
+}  // namespace store
