@@ -1,0 +1,115 @@
+// The calculator's main window: its creation, its menu bar, the messages it
+// handles, and the table that routes every menu and button command to its action.
+//
+// One MainWindow owns the calculation on screen (sheet::Sheet), the stored
+// calculations (store::SavedCalcs) and the calculation file (store::CalcFile). It
+// reaches the windowing system only through ui::UiOps, so the same code runs on the
+// Qt back end and on the headless one the tests use.
+#pragma once
+
+#include <string>
+
+#include "platform/ui_ops.h"
+#include "sheet/sheet_state.h"
+#include "store/calc_file.h"
+#include "store/saved_calcs.h"
+
+namespace shell {
+
+inline constexpr const char* MAIN_WINDOW_TITLE = "Calculator by Quor-9.0";
+inline constexpr std::uint32_t MAIN_WINDOW_STYLE = ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX;
+inline constexpr ui::Rgb BACKGROUND_COLOUR{255, 255, 198};  // light yellow
+inline constexpr ui::Rgb BAND_COLOUR{203, 232, 255};        // light blue, right of x 187
+inline constexpr int BAND_LEFT = 187;
+inline constexpr int BAND_TOP = 20;
+inline constexpr int MAIN_WINDOW_Y = 20;
+
+inline constexpr const char* ABOUT_CAPTION = "About-CalculatorByQuor";
+
+// Command ids of the main window's menus and buttons.
+enum : int {
+    ID_INSTRUCTIONS = 1,
+    ID_EXIT = 2,
+    ID_RADIANS = 4,
+    ID_DEGREES = 5,
+    ID_FUNCTIONS = 16,
+    ID_MENUS = 17,
+    ID_ABOUT = 19,
+    ID_NEW_CALCULATION = 31,
+    ID_OPEN = 32,
+    ID_SAVE = 33,
+    ID_SAVE_AS = 34,
+    ID_PRINT = 35,
+    ID_SHOW_VARIABLES = 40,
+    ID_HIDE_VARIABLES = 41,
+    ID_CLEAR_VARIABLES = 42,
+    ID_COPY = 60,
+    ID_CUT = 61,
+    ID_PASTE = 62,
+    ID_SAVE_1 = 70,
+    ID_RECALL_1 = 71,
+    ID_SAVE_2 = 72,
+    ID_RECALL_2 = 73,
+    ID_SAVE_3 = 74,
+    ID_RECALL_3 = 75,
+    ID_FLOATING_14 = 99,
+    ID_FIXED_14 = 114,
+};
+
+// The 32 by 32, 16-colour program icon: a calculator printing its tape.
+const ui::Icon& programIcon();
+
+// The About box's text: its first line, then blank-line-separated lines.
+std::string aboutText();
+
+class MainWindow : public ui::WindowProc {
+public:
+    explicit MainWindow(ui::UiOps& ui, store::Clock clock = store::systemLocalTime);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window with its controls and menu bar, sets the modes, shows the
+    // answer of the empty calculation, focuses the input and settles the client
+    // height at 146 pixels. The window is not shown yet.
+    ui::Hwnd create();
+
+    ui::Hwnd handle() const { return window_; }
+    ui::Hmenu menuBar() const { return menuBar_; }
+    sheet::Sheet& sheet() { return sheet_; }
+    store::SavedCalcs& savedCalcs() { return savedCalcs_; }
+    store::CalcFile& calcFile() { return calcFile_; }
+
+    // A menu item or a button (code 0); unknown ids do nothing.
+    void dispatch(int id);
+
+    void onCommand(int id, int code, ui::Hwnd control) override;
+    bool onClose() override;
+    void onActivate() override;
+    void onPaint(ui::PaintContext& pc) override;
+
+private:
+    void buildMenuBar();
+    void settleClientHeight();
+    void openHelp(int id);
+    void about();
+    int mainWindowX() const;
+
+    // The table of commands with fixed ids; a command gets the control that had the
+    // focus when it arrived (the memory recalls paste into it).
+    using Action = void (*)(MainWindow&, ui::Hwnd focus);
+    struct Command {
+        int id;
+        Action run;
+    };
+    static const Command commands_[];
+
+    ui::UiOps& ui_;
+    sheet::Sheet sheet_;
+    store::SavedCalcs savedCalcs_;
+    store::CalcFile calcFile_;
+    ui::Hwnd window_ = 0;
+    ui::Hmenu menuBar_ = 0;
+};
+
+}  // namespace shell
