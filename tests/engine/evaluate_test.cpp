@@ -1,0 +1,370 @@
+// The evaluator and the function table: values, equivalences, errors and messages.
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <string>
+
+#include "tests/engine/engine_test_support.h"
+
+namespace {
+
+using engine::ERROR_VALUE;
+using engine_test::RecordingSink;
+using engine_test::sameBits;
+
+// Every table row evaluates with these variables.
+constexpr double kX = 3.0, kY = 4.0, kZ = -2.0;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double eval(std::string_view text, int degrees = engine::DEGREES, engine::MessageSink* sink = nullptr) {
+    engine::ExprParser p(sink);
+    return engine::evaluateExpression(p, text, degrees, kX, kY, kZ);
+}
+
+// ---- Values, bit for bit ----
+
+struct ValueRow {
+    std::string_view name;
+    std::string_view text;
+    double expected;
+    int degrees = engine::DEGREES;
+};
+
+class Value : public ::testing::TestWithParam<ValueRow> {};
+
+TEST_P(Value, IsExact) {
+    const ValueRow& row = GetParam();
+    EXPECT_TRUE(sameBits(eval(row.text, row.degrees), row.expected)) << row.text;
+}
+
+constexpr int RAD = engine::RADIANS;
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, Value,
+    ::testing::Values(
+        // Empty and unusable texts give 0; unused rest is ignored.
+        ValueRow{"EmptyTextIsZero", "", 0.0}, ValueRow{"TextOfUnknownCharacterIsZero", "#1", 0.0},
+        ValueRow{"OperandsSideBySideKeepTheFirst", "2 3", 2.0},
+        ValueRow{"UnknownCharacterEndsEvaluation", "2+3 #+4", 5.0},
+        ValueRow{"CloseParenthesisWithoutOpenEnds", "2)+3", 2.0},
+        ValueRow{"MissingCloseParenthesisAccepted", "(2+3", 5.0},
+        // Left-to-right levels and their binding.
+        ValueRow{"ProductBindsTighterThanSum", "2+3*4", 14.0}, ValueRow{"SumAfterProduct", "2*3+4", 10.0},
+        ValueRow{"SubtractionIsLeftToRight", "10-4-3", 3.0},
+        ValueRow{"SignBindsTighterThanPower", "-2^2", 4.0},
+        ValueRow{"SecondPowerIsLeftOver", "2^3^2", 8.0},
+        ValueRow{"NegativeExponentThroughPrefixed", "2^-1", 0.5},
+        ValueRow{"PowerByStandardPow", "2^0.5", 1.4142135623730951},
+        ValueRow{"ZeroExponentGivesOne", "0^0", 1.0},
+        ValueRow{"ZeroExponentEndsPowerLevel", "2^0'3", 1.0},
+        ValueRow{"NaNExponentCountsAsZero", "2^(1E999-1E999)", 1.0},
+        ValueRow{"FactorialAppliesToPower", "2^3!", 40320.0},
+        ValueRow{"PowerAfterFactorialIsLeftOver", "3!^2", 6.0},
+        ValueRow{"FactorialThenSum", "5!+1", 121.0}, ValueRow{"FactorialThenProduct", "5!*2", 240.0},
+        ValueRow{"ZeroFactorial", "0!", 1.0},
+        ValueRow{"ApostropheIsHypotenuse", "3'4", 5.0},
+        ValueRow{"BackslashIsAtanInDegrees", "1\\1", 45.0},
+        ValueRow{"BackslashIsAtanInRadians", "1\\1", 0.7853981633974483, RAD},
+        ValueRow{"PowerOperatorsInOrderAllApply", "2^2!'7\\1", 87.70938995736147},
+        // Signs: one per operand; doubled signs become infix operator plus sign.
+        ValueRow{"DoubleMinusInsideExpression", "5--3", 8.0}, ValueRow{"PlusMinus", "5+-3", 2.0},
+        ValueRow{"MinusPlus", "5-+3", 2.0}, ValueRow{"PlusPlus", "5++3", 8.0},
+        ValueRow{"LeadingDoubleMinusHasMissingOperand", "--2", -2.0},
+        ValueRow{"LeadingPlusMinusHasMissingOperand", "+-2", -2.0},
+        ValueRow{"TrailingOperatorReusesRightOperand", "1+2+", 5.0},
+        ValueRow{"TrailingProductReusesRightOperand", "2*3*", 18.0},
+        ValueRow{"MissingFirstOperandIsZero", "*5+1", 1.0},
+        // Atoms: numbers, pi, variables.
+        ValueRow{"UpperExponentIsOneNumber", "1.2E+5", 120000.0},
+        ValueRow{"LowerExponentWithSignSplits", "1.2e+5", 6.2},
+        ValueRow{"LowerExponentUnsigned", "1.2e5", 120000.0},
+        ValueRow{"NumberReadsLongestDecimalPrefix", "2x", 2.0},
+        ValueRow{"IncompleteExponentReadsMantissa", "2E*3", 2.0},
+        ValueRow{"PointWithoutDigitsIsZero", ".", 0.0}, ValueRow{"TrailingPoint", "5.", 5.0},
+        ValueRow{"LeadingPoint", ".5", 0.5}, ValueRow{"BareExponentIsZero", "E5", 0.0},
+        ValueRow{"NoHexadecimal", "0x10", 0.0},
+        ValueRow{"NumberBeyondRangeIsInfinity", "1E999", kInf},
+        ValueRow{"NumberBelowRangeIsZero", "1E-999", 0.0},
+        ValueRow{"SubnormalNumberReadExactly", "4.9406564584124654E-324", 4.9406564584124654E-324},
+        ValueRow{"RunLongerThan79HeldWhole", "100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+                 1e101},
+        ValueRow{"Pi", "pi", 3.141592653589793}, ValueRow{"PiFollowedByDigitsIsZero", "pi2", 0.0},
+        ValueRow{"MixedCasePiIsWord", "Pi", 0.0},
+        ValueRow{"VariablesEitherCase", "x*Y-z", 14.0}, ValueRow{"NegatedVariable", "-x", -3.0},
+        ValueRow{"VariableFollowedByDigitIsNoVariable", "x2", 0.0},
+        // Remainder: truncation to 64 bits, low 32 bits signed.
+        ValueRow{"RemainderOfIntegers", "7%3", 1.0}, ValueRow{"RemainderHasDividendSign", "-7%3", -1.0},
+        ValueRow{"RemainderTruncatesOperands", "7.9%2.9", 1.0},
+        ValueRow{"RemainderKeepsLow32Bits", "4294967297%3", 1.0},
+        ValueRow{"RemainderLow32BitsAreSigned", "4294967295%7", -1.0},
+        ValueRow{"RemainderOfNegativeLow32Bits", "-4294967297%3", -1.0},
+        ValueRow{"RemainderOfMinimumByMinusOne", "-2147483648%-1", 0.0},
+        ValueRow{"RemainderOfWrappedMinimumByMinusOne", "2147483648%(-1)", 0.0},
+        ValueRow{"RemainderDividendBeyond64BitsIsZero", "1E19%7", 0.0},
+        ValueRow{"RemainderInfiniteDividendIsZero", "1E999%7", 0.0},
+        ValueRow{"DivisionThenSumLosesError", "1/0+1", 1.0},
+        // Degrees and radians.
+        ValueRow{"SineInDegrees", "sin45", 0.7071067811865475},
+        ValueRow{"SineOfThirtyDegrees", "sin30", 0.49999999999999994},
+        ValueRow{"SpaceBeforeOperand", "sin 30", 0.49999999999999994},
+        ValueRow{"SignNegatesFunctionValue", "-sin30", -0.49999999999999994},
+        ValueRow{"NegativeArgumentNeedsParentheses", "sin(-45)", -0.7071067811865475},
+        ValueRow{"SignAfterNameIsNoOperand", "sin-45", -45.0},
+        ValueRow{"CosineOfNinetyDegreesIsNotZero", "cos90", 6.123233995736766e-17},
+        ValueRow{"TangentInDegrees", "tan45", 0.9999999999999999},
+        ValueRow{"InverseSineInDegrees", "asin(0.5)", 30.000000000000004},
+        ValueRow{"InverseCosineInDegrees", "acos(0.5)", 60.00000000000001},
+        ValueRow{"InverseTangentInDegrees", "atan1", 45.0},
+        ValueRow{"SineInRadians", "sin1", 0.8414709848078965, RAD},
+        ValueRow{"AtwoInDegrees", "atwo(1,(-1))", 135.0},
+        ValueRow{"AtwoInRadians", "atwo(1,(-1))", 2.356194490192345, RAD},
+        ValueRow{"AtwoWithZeroSecond", "atwo(1,0)", 90.0},
+        ValueRow{"UnparenthesisedSignedSecondIsMissing", "atwo(1,-1)", 90.0},
+        ValueRow{"EllipticTakesRadiansInDegreeMode", "F(1,0)", 1.0},
+        // The other functions.
+        ValueRow{"Hypotenuse", "hyp(3,4)", 5.0},
+        ValueRow{"SecondArgumentIsOneAtom", "hyp(3,4+1)", 5.0},
+        ValueRow{"SecondArgumentFromVariables", "h(x,y)", 5.0},
+        ValueRow{"BaseTenLog", "log100", 2.0}, ValueRow{"Exp", "e1", 2.718281828459045},
+        ValueRow{"Abs", "abs(-3)", 3.0}, ValueRow{"SquareRootOfZero", "sqrt0", 0.0},
+        ValueRow{"HyperbolicSine", "sinh1", 1.1752011936438014},
+        ValueRow{"HyperbolicCosine", "cosh1", 1.5430806348152437},
+        ValueRow{"InverseHyperbolicSine", "isinh1", 0.8813735870195429},
+        ValueRow{"InverseHyperbolicCosine", "icosh2", 1.3169578969248166},
+        ValueRow{"InverseHyperbolicCosineOfOne", "icosh1", 0.0},
+        ValueRow{"JacobiSineAtModulusOneIsTanh", "sn(1,1)", 0.7615941559557649},
+        ValueRow{"CompleteSecondKindAtOne", "ec(1)", 1.0},
+        ValueRow{"UpperCaseNameIsNoFunction", "SIN30", 30.0},
+        ValueRow{"WordWithLettersIsNoFunction", "sinx", 0.0},
+        ValueRow{"SixCharacterWordIsNoFunction", "gammaa5", 5.0},
+        ValueRow{"NameWithSecondWordAppliesToMissingOperand", "sin cos 0", 0.0}),
+    engine_test::rowName<ValueRow>);
+
+// ---- Values given to fewer digits ----
+
+TEST(ValueDigits, GammaThroughTheFunctionTable) {
+    EXPECT_TRUE(engine_test::sameDigits(eval("g(-1.5)"), "2.36327180120626"));
+    EXPECT_TRUE(engine_test::sameDigits(eval("g5"), "23.9999999999893"));
+}
+
+// ---- Equivalences: two texts, one value ----
+
+struct SameRow {
+    std::string_view name;
+    std::string_view text;
+    std::string_view same;
+};
+
+class Equivalent : public ::testing::TestWithParam<SameRow> {};
+
+TEST_P(Equivalent, GivesTheSameBits) {
+    const SameRow& row = GetParam();
+    EXPECT_TRUE(sameBits(eval(row.text), eval(row.same))) << row.text << " vs " << row.same;
+}
+
+// Every short name is the long name's function.
+INSTANTIATE_TEST_SUITE_P(
+    Names, Equivalent,
+    ::testing::Values(SameRow{"s", "s30", "sin30"}, SameRow{"as", "as(0.3)", "asin(0.3)"},
+                      SameRow{"c", "c30", "cos30"}, SameRow{"ac", "ac(0.3)", "acos(0.3)"},
+                      SameRow{"t", "t30", "tan30"}, SameRow{"at", "at(0.3)", "atan(0.3)"},
+                      SameRow{"l", "l3", "ln3"}, SameRow{"sq", "sq3", "sqrt3"}, SameRow{"e", "e3", "exp3"},
+                      SameRow{"hy", "hy(2,3)", "hyp(2,3)"}, SameRow{"h", "h(2,3)", "hyp(2,3)"},
+                      SameRow{"aT", "aT(2,3)", "atwo(2,3)"}, SameRow{"fi", "fi(2,0.3)", "F(2,0.3)"},
+                      SameRow{"k", "k(0.3)", "K(0.3)"}, SameRow{"sh", "sh3", "sinh3"}, SameRow{"ch", "ch3", "cosh3"},
+                      SameRow{"ish", "ish3", "isinh3"}, SameRow{"ich", "ich3", "icosh3"},
+                      SameRow{"g", "g3.5", "gamma3.5"}),
+    engine_test::rowName<SameRow>);
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, Equivalent,
+    ::testing::Values(
+        SameRow{"ParenthesesGroupASum", "(2+3)*4", "20"},
+        SameRow{"CommaClosesAGroupLikeAParenthesis", "(2+3,*4", "20"},
+        SameRow{"TwoArgumentCallLeavesRestOver", "hyp(3,4+1)", "hyp(3,4)"},
+        SameRow{"SpacedUpperExponentIsOneNumber", "1E 5", "1"},
+        SameRow{"PlusSignIsIgnored", "+sin30", "sin30"}),
+    engine_test::rowName<SameRow>);
+
+TEST(Equivalent, RadianModeMatchesConversionByPi) {
+    // sin a in degrees is sin((a * pi) / 180) in radians, not sin(a * (pi / 180)).
+    for (double a : {1.0, 30.0, 45.0, 89.0, 123.456, -300.0}) {
+        const std::string text = "sin(" + engine_test::shortest(a) + ")";
+        EXPECT_TRUE(sameBits(eval(text), std::sin((a * engine::PI) / 180.0))) << text;
+    }
+}
+
+// ---- Errors: the result is ERROR_VALUE ----
+
+struct ErrorRow {
+    std::string_view name;
+    std::string_view text;
+};
+
+class Error : public ::testing::TestWithParam<ErrorRow> {};
+
+TEST_P(Error, GivesErrorValue) {
+    EXPECT_TRUE(sameBits(eval(GetParam().text), ERROR_VALUE)) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, Error,
+    ::testing::Values(ErrorRow{"DivisionByZero", "1/0"}, ErrorRow{"DivisionByNaN", "1/(1E999-1E999)"},
+                      ErrorRow{"RemainderByZero", "7%0"}, ErrorRow{"RemainderByFractionBelowOne", "7%0.5"},
+                      ErrorRow{"RemainderByNaN", "7%(1E999-1E999)"},
+                      ErrorRow{"RemainderByDivisorBeyond64Bits", "7%1E19"},
+                      ErrorRow{"RemainderByDivisorWithZeroLow32Bits", "7%4294967296"},
+                      ErrorRow{"FactorialAbove170", "171!"}, ErrorRow{"FactorialBelowZero", "(-1)!"},
+                      ErrorRow{"FactorialOfNaN", "(1E999-1E999)!"},
+                      ErrorRow{"FactorialErrorSkipsRestOfPowerLevel", "171!'3"},
+                      ErrorRow{"InverseSineOutOfRange", "asin(2)"}, ErrorRow{"InverseCosineOfNaN", "acos(1E999-1E999)"},
+                      ErrorRow{"LogOfZero", "ln0"}, ErrorRow{"BaseTenLogOfNegative", "log(-1)"},
+                      ErrorRow{"SquareRootOfNegative", "sqrt(-4)"}, ErrorRow{"ErrorInsideGroupSurvives", "(1/0)"},
+                      ErrorRow{"ZeroExponentOfErrorIsOne", "(1/0)^0-1+1/0"}),
+    engine_test::rowName<ErrorRow>);
+
+TEST(Error, NegatedErrorIsNoLongerTheError) {
+    const double v = eval("-sqrt(-1)");
+    EXPECT_TRUE(sameBits(v, -ERROR_VALUE));
+}
+
+// ---- Messages: caption, text, order; and the value after each ----
+
+struct MessageRow {
+    std::string_view name;
+    std::string_view text;
+    std::string_view caption;
+    std::string_view message;
+    double value;  // the result of the whole text
+};
+
+class Message : public ::testing::TestWithParam<MessageRow> {};
+
+TEST_P(Message, ShownOnceWithValueAfterIt) {
+    const MessageRow& row = GetParam();
+    RecordingSink sink;
+    const double v = eval(row.text, engine::DEGREES, &sink);
+    ASSERT_EQ(sink.messages.size(), 1u) << row.text;
+    EXPECT_EQ(sink.messages[0].first, row.caption);
+    EXPECT_EQ(sink.messages[0].second, row.message);
+    EXPECT_TRUE(sameBits(v, row.value)) << row.text;
+}
+
+constexpr std::string_view kPositive = "The argument must be positive.";
+constexpr std::string_view kLessThanOne = "k (second parameter) must be greater\nthan zero and less than one.";
+constexpr std::string_view kAtMostOne = "k (second parameter) must be greater\nthan zero and less or equal to one.";
+
+INSTANTIATE_TEST_SUITE_P(
+    DomainChecks, Message,
+    ::testing::Values(
+        MessageRow{"Factorial", "171!", "Factorial Error",
+                   "The input to the factorial function must\n be positive and not greater than 170.", ERROR_VALUE},
+        MessageRow{"InverseSine", "asin(2)", "Inverse sine Error",
+                   "The argument must be between\n-1 and +1 for inverse sine.", ERROR_VALUE},
+        MessageRow{"InverseCosine", "ac(-1.5)", "Inverse cosine Error",
+                   "The argument must be between\n-1 and +1 for inverse cosine.", ERROR_VALUE},
+        MessageRow{"NaturalLog", "ln0", "Natural Log Error", kPositive, ERROR_VALUE},
+        MessageRow{"BaseTenLog", "log(-1)", "Base 10 Log Error", kPositive, ERROR_VALUE},
+        MessageRow{"SquareRoot", "sqrt(-4)", "Square Root Error", kPositive, ERROR_VALUE},
+        MessageRow{"NegatedSquareRoot", "-sqrt(-1)", "Square Root Error", kPositive, -ERROR_VALUE},
+        MessageRow{"JacobiSineKeepsFirstAndConsumesCall", "sn(1,2)+1", "Elliptical Sine", kLessThanOne, 2.0},
+        MessageRow{"JacobiCosine", "cn(2,(-0.5))", "Elliptical Cosine", kAtMostOne, 2.0},
+        MessageRow{"JacobiDelta", "dn(2,1.5)", "Elliptical Delta", kAtMostOne, 2.0},
+        MessageRow{"FirstKindIncomplete", "F(2,1.5)", "Incomplete Elliptical Integral of First Kind", kLessThanOne,
+                   2.0},
+        MessageRow{"FirstKindCompleteRejectsOne", "K(1)", "Complete Elliptic Integral of first kind",
+                   "The argument must be less than 1\nand >= zero.", 1.0},
+        MessageRow{"SecondKindIncomplete", "ei(2,(-1))", "Incomplete Elliptical Integral of Second Kind",
+                   "k (second parameter) must be greater\nor equal to zero and less or equal to one.", 2.0},
+        MessageRow{"SecondKindComplete", "ec(1.5)", "Complete Elliptic Integral of second kind",
+                   "The argument must be <= 1\nand >= zero.", 1.5},
+        MessageRow{"InverseHyperbolicCosine", "icosh(0.5)", "Inverse hyperbolic cosine",
+                   "The argument of inverse cosh must be >= 1", 0.5},
+        MessageRow{"GammaAtZero", "gamma(0)", "GammaFunction", "The argument cannot be zero or a negative integer",
+                   0.0},
+        MessageRow{"GammaAtNegativeInteger", "g(-3)", "GammaFunction",
+                   "The argument cannot be zero or a negative integer", -3.0},
+        MessageRow{"GammaAtMinusInfinity", "g(-1E999)", "GammaFunction",
+                   "The argument cannot be zero or a negative integer", -kInf}),
+    engine_test::rowName<MessageRow>);
+
+TEST(Message, ShownInTheOrderMet) {
+    RecordingSink sink;
+    eval("ln(-1)+asin(2)*(171!)", engine::DEGREES, &sink);
+    ASSERT_EQ(sink.messages.size(), 3u);
+    EXPECT_EQ(sink.messages[0].first, "Natural Log Error");
+    EXPECT_EQ(sink.messages[1].first, "Inverse sine Error");
+    EXPECT_EQ(sink.messages[2].first, "Factorial Error");
+}
+
+TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
+    // The checks, not the wording of the messages, decide: k = 0 and k = 1 pass where the
+    // functions accept them, and so do the exact bounds.
+    RecordingSink sink;
+    for (std::string_view text : {"sn(1,1)", "sn(1,0)", "F(1,1)", "cn(1,0)", "dn(1,1)", "ei(1,1)", "ei(1,0)", "K(0)",
+                                  "ec(0)", "ec(1)", "asin(-1)", "acos1", "sqrt0", "icosh1", "g(-0.5)", "1/0", "7%0"}) {
+        eval(text, engine::DEGREES, &sink);
+        EXPECT_TRUE(sink.messages.empty()) << text;
+        sink.messages.clear();
+    }
+}
+
+TEST(Message, NullSinkDropsMessagesAndEvaluationGoesOn) {
+    EXPECT_TRUE(sameBits(eval("sn(1,2)+asin(2)*0+1"), 2.0));
+}
+
+TEST(Message, ShownAgainOnEveryEvaluation) {
+    RecordingSink sink;
+    engine::ExprParser p(&sink);
+    for (int i = 0; i < 3; ++i) engine::evaluateExpression(p, "sqrt(-1)", engine::DEGREES, 0, 0, 0);
+    EXPECT_EQ(sink.messages.size(), 3u);
+}
+
+// ---- Number literals read as the C library does in the C locale ----
+
+TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
+    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    ASSERT_NE(c, static_cast<locale_t>(nullptr));
+    for (const char* text : {"0", "12.5", "5.", ".5", "5.e3", "1.2E+5", "1.2E-5", "1e", "1e+", "007", "0.1",
+                             "123456789012345678901234567890", "1.7976931348623157E308", "1.7976931348623159E308",
+                             "1E309", "99999999999999999999E300", "2.2250738585072011E-308", "4.9406564584124654E-324",
+                             "2.4703282292062328E-324", "2.4703282292062327E-324", "1E-400", "0.000001E-319",
+                             "1E99999999999999999999", "1E-99999999999999999999", "0E99999"}) {
+        char* rest = nullptr;
+        const double expected = strtod_l(text, &rest, c);
+        EXPECT_TRUE(sameBits(eval(text), expected)) << text;
+    }
+    freelocale(c);
+}
+
+// ---- Parser objects are reusable and independent ----
+
+TEST(Parser, ReusedObjectCarriesNothingOver) {
+    engine::ExprParser p;
+    engine::evaluateExpression(p, "(((1+", engine::DEGREES, 0, 0, 0);
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "x*2", engine::RADIANS, 1.5, 0, 0), 3.0));
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "sin(pi/2)", engine::RADIANS, 0, 0, 0), 1.0));
+}
+
+// A message lets the user edit while it is shown, so a nested evaluation with its own
+// parser, angle mode and variables may run inside it; the suspended one must go on
+// with its own values.
+class NestedEvaluationSink : public engine::MessageSink {
+public:
+    void showMessage(std::string_view, std::string_view) override {
+        engine::ExprParser inner;
+        nestedResult = engine::evaluateExpression(inner, "x+sin(pi/2)", engine::RADIANS, 100.0, 200.0, 300.0);
+    }
+    double nestedResult = 0.0;
+};
+
+TEST(Parser, NestedEvaluationInsideMessageLeavesOuterUntouched) {
+    NestedEvaluationSink sink;
+    engine::ExprParser outer(&sink);
+    const double v = engine::evaluateExpression(outer, "asin(2)+x+y+z+sin90+atwo(1,0)", engine::DEGREES, 1.0, 2.0, 3.0);
+    EXPECT_TRUE(sameBits(sink.nestedResult, 101.0));
+    EXPECT_TRUE(sameBits(v, ERROR_VALUE + 1.0 + 2.0 + 3.0 + 1.0 + 90.0));
+}
+
+}  // namespace
