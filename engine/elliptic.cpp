@@ -14,9 +14,12 @@
 // F = ln((1 + sin phi) / (1 - sin phi)) / 2; E(phi) = sin phi; E = 1); k = 0 gives the
 // circular functions, F(phi) = E(phi) = phi and K = E = pi/2.
 //
-// Measured accuracy: agrees with the reference values to 11 significant digits or more
-// (K(0.5) = 1.6857503548, E(0.9) = 1.1716970528, F(4, 0.7) = 4.6015205208,
-// sn(1, 0.5) = 0.82263557813); the 1e-10 tolerance bounds the error near k = 1.
+// Measured accuracy, against 40-digit reference values over u, phi from -5 to 10 and k
+// from 0 to 1: K, F and E(k) within 2e-15 relative up to k = 0.99, and within 2e-12 at
+// k = 1 - 1e-10 (the 1e-10 tolerance ends the descent there); E(phi, k) within 5e-13;
+// sn, cn, dn within 6e-14 up to k = 0.99, while close to k = 1 cn and dn lose up to
+// 1e-11 and 3e-9 relative where they are as small as sech 10. At k = 1, E(phi, k) is
+// sin phi, which is the integral only for |phi| <= pi/2.
 #include <cmath>
 
 #include "engine/expr_parser.h"

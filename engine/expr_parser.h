@@ -48,6 +48,12 @@ public:
     std::string_view tokenText;      // the current token, held whole (a view into the text)
     TokenKind tokenKind = TokenKind::End;
 
+    // Parentheses open around the current token. Evaluation ends quietly, with the value
+    // reached, at a parenthesis that would open more than MAX_NESTING, so that no text
+    // can exhaust the stack.
+    static constexpr int MAX_NESTING = 500;
+    int nesting = 0;
+
     // Values of the evaluation in progress.
     int evalDegrees = DEGREES;
     double evalX = 0.0, evalY = 0.0, evalZ = 0.0;

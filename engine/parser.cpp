@@ -37,42 +37,90 @@ double remainderOf(double dividend, double divisor) {
     return static_cast<double>(a % b);
 }
 
+// A number that from_chars found beyond the double range (+inf) or below half the
+// smallest subnormal (0); decided by the decimal exponent of its first significant digit.
+double outOfRangeValue(const char* s, const char* rest) {
+    long long scale = 0;  // power of ten of the first significant digit, plus one
+    bool seenPoint = false, seenDigit = false;
+    for (; s != rest && *s != 'e' && *s != 'E'; ++s) {
+        if (*s == '.') {
+            seenPoint = true;
+        } else if (*s != '0' || seenDigit) {
+            seenDigit = true;
+            if (!seenPoint) ++scale;
+        } else if (seenPoint) {
+            --scale;  // a zero between the point and the first significant digit
+        }
+    }
+    long long exponent = 0;
+    bool negative = false;
+    if (s != rest) {
+        ++s;
+        if (*s == '+' || *s == '-') negative = (*s++ == '-');
+        for (; s != rest; ++s) {
+            if (exponent < 100000000) exponent = exponent * 10 + (*s - '0');
+        }
+    }
+    scale += negative ? -exponent : exponent;
+    return scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+// Short decimals (the common case) are read directly: a mantissa below 2^53 and a
+// power of ten up to 10^22 are both exact, so one multiplication or division rounds
+// the exact value correctly, as a full conversion would. Returns false for the rest.
+bool readShortDecimal(std::string_view text, double& value) {
+    static constexpr double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    std::uint64_t mantissa = 0;
+    int digits = 0;  // significant digits taken into the mantissa
+    int scale = 0;   // power of ten to apply to the mantissa
+    bool any = false;
+    for (; s != end && *s >= '0' && *s <= '9'; ++s, any = true) {
+        if (digits == 19) return false;
+        mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+        if (mantissa != 0) ++digits;
+    }
+    if (s != end && *s == '.') {
+        for (++s; s != end && *s >= '0' && *s <= '9'; ++s, any = true) {
+            if (digits == 19) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
+            if (mantissa != 0) ++digits;
+            --scale;
+        }
+    }
+    if (!any) return false;
+    if (s != end && (*s == 'e' || *s == 'E')) {
+        const char* e = s + 1;
+        bool negative = false;
+        if (e != end && (*e == '+' || *e == '-')) negative = *e++ == '-';
+        if (e != end && *e >= '0' && *e <= '9') {  // otherwise the exponent is not part of the number
+            int exponent = 0;
+            for (; e != end && *e >= '0' && *e <= '9'; ++e) {
+                if (exponent > 1000) return false;
+                exponent = exponent * 10 + (*e - '0');
+            }
+            scale += negative ? -exponent : exponent;
+        }
+    }
+    if (mantissa >= kExactLimit || scale < -22 || scale > 22) return false;
+    const double m = static_cast<double>(mantissa);
+    value = scale < 0 ? m / kPowers[-scale] : m * kPowers[scale];
+    return true;
+}
+
 // The longest decimal prefix of a number run, as the C library reads it in the C locale:
 // no hexadecimal, no inf or nan, no locale.
 double numberValue(std::string_view text) {
     const char c = text.front();
     if (!(c == '.' || (c >= '0' && c <= '9'))) return 0.0;
     double value = 0.0;
+    if (readShortDecimal(text, value)) return value;
     const auto [rest, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec == std::errc::invalid_argument) return 0.0;
-    if (ec == std::errc::result_out_of_range) {
-        // Only magnitudes beyond the double range or below half the smallest subnormal
-        // land here; decide which by the decimal exponent of the leading digit.
-        long long scale = 0;  // power of ten of the first significant digit, plus one
-        const char* s = text.data();
-        bool seenPoint = false, seenDigit = false;
-        for (; s != rest && *s != 'e' && *s != 'E'; ++s) {
-            if (*s == '.') {
-                seenPoint = true;
-            } else if (*s != '0' || seenDigit) {
-                if (!seenDigit) seenDigit = true;
-                if (!seenPoint) ++scale;
-            } else if (seenPoint) {
-                --scale;  // a zero between the point and the first significant digit
-            }
-        }
-        long long exponent = 0;
-        bool negative = false;
-        if (s != rest) {
-            ++s;
-            if (*s == '+' || *s == '-') negative = (*s++ == '-');
-            for (; s != rest; ++s) {
-                if (exponent < 100000000) exponent = exponent * 10 + (*s - '0');
-            }
-        }
-        scale += negative ? -exponent : exponent;
-        return scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    }
+    if (ec == std::errc::result_out_of_range) return outOfRangeValue(text.data(), rest);
     return value;
 }
 
@@ -83,14 +131,14 @@ void parsePrefixed(ExprParser& p, double& slot);
 void parseAtom(ExprParser& p, double& slot) {
     if (p.tokenKind != TokenKind::Number) return;
     const std::string_view t = p.tokenText;
-    if (t == "pi") {
-        slot = PI;
-    } else if (t == "x" || t == "X") {
+    if (t.size() == 1 && (t[0] | 0x20) == 'x') {
         slot = p.evalX;
-    } else if (t == "y" || t == "Y") {
+    } else if (t.size() == 1 && (t[0] | 0x20) == 'y') {
         slot = p.evalY;
-    } else if (t == "z" || t == "Z") {
+    } else if (t.size() == 1 && (t[0] | 0x20) == 'z') {
         slot = p.evalZ;
+    } else if (t.size() == 2 && t[0] == 'p' && t[1] == 'i') {
+        slot = PI;
     } else {
         slot = numberValue(t);
     }
@@ -183,9 +231,17 @@ void parseSum(ExprParser& p, double& slot) {
 // group := "(" sum <any token> | atom      (the closing token may be ")", "," or the end)
 void detail::parseGroup(ExprParser& p, double& slot) {
     if (firstChar(p) == '(') {
+        if (p.nesting == ExprParser::MAX_NESTING) {
+            p.position = p.end;  // the rest of the text is not used
+            p.tokenText = {};
+            p.tokenKind = TokenKind::End;
+            return;
+        }
+        ++p.nesting;
         nextToken(p);
         parseSum(p, slot);
         nextToken(p);
+        --p.nesting;
     } else {
         parseAtom(p, slot);
     }

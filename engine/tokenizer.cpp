@@ -40,6 +40,7 @@ void ExprParser::reset(std::string_view text) {
     end = nul ? static_cast<const char*>(nul) : begin + text.size();
     tokenText = {};
     tokenKind = TokenKind::End;
+    nesting = 0;
 }
 
 void nextToken(ExprParser& p) {

@@ -330,10 +330,27 @@ TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
                              "123456789012345678901234567890", "1.7976931348623157E308", "1.7976931348623159E308",
                              "1E309", "99999999999999999999E300", "2.2250738585072011E-308", "4.9406564584124654E-324",
                              "2.4703282292062328E-324", "2.4703282292062327E-324", "1E-400", "0.000001E-319",
-                             "1E99999999999999999999", "1E-99999999999999999999", "0E99999"}) {
+                             "1E99999999999999999999", "1E-99999999999999999999", "0E99999", "9007199254740991",
+                             "9007199254740993", "0.9007199254740993", "1234567890123456789", "12345678901234567890",
+                             "0.0000000000000000000001", "1E22", "1E23", "8.5E-22", "123.456E-20", "0.1E-22",
+                             "00000000000000000000000012.5"}) {
         char* rest = nullptr;
         const double expected = strtod_l(text, &rest, c);
         EXPECT_TRUE(sameBits(eval(text), expected)) << text;
+    }
+    // Generated decimals of every length and scale that short numbers have.
+    std::uint64_t state = 12345;
+    auto next = [&state] { return (state = state * 6364136223846793005u + 1442695040888963407u) >> 33; };
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        const int whole = static_cast<int>(next() % 12), fraction = static_cast<int>(next() % 12);
+        for (int d = 0; d < whole; ++d) text += static_cast<char>('0' + next() % 10);
+        if (fraction > 0 || text.empty()) text += '.';
+        for (int d = 0; d < fraction || text == "."; ++d) text += static_cast<char>('0' + next() % 10);
+        if (next() % 3 == 0) text += "E" + std::string(next() % 2 ? "-" : "+") + std::to_string(next() % 30);
+        char* rest = nullptr;
+        const double expected = strtod_l(text.c_str(), &rest, c);
+        ASSERT_TRUE(sameBits(eval(text), expected)) << text;
     }
     freelocale(c);
 }
@@ -345,6 +362,14 @@ TEST(Parser, ReusedObjectCarriesNothingOver) {
     engine::evaluateExpression(p, "(((1+", engine::DEGREES, 0, 0, 0);
     EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "x*2", engine::RADIANS, 1.5, 0, 0), 3.0));
     EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "sin(pi/2)", engine::RADIANS, 0, 0, 0), 1.0));
+}
+
+TEST(Parser, DeepNestingEndsQuietlyInsteadOfExhaustingTheStack) {
+    const int limit = engine::ExprParser::MAX_NESTING;
+    const std::string atLimit = std::string(limit, '(') + "1+1" + std::string(limit, ')') + "*3";
+    EXPECT_TRUE(sameBits(eval(atLimit), 6.0));
+    const std::string beyond = "5+" + std::string(1000000, '(') + "1)+1";
+    EXPECT_TRUE(sameBits(eval(beyond), 5.0));
 }
 
 // A message lets the user edit while it is shown, so a nested evaluation with its own
