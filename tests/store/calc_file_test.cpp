@@ -1,0 +1,411 @@
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+
+namespace store_test {
+namespace {
+
+using Kind = ui::FileDialogRequest::Kind;
+
+const std::string DATA = STORE_TEST_DATA;
+const char* const TWO_STORED_TEXT =
+    "Calculator by Quor 3\n\n"
+    "12\n+7\n+3=22.00\nSaved: 10/29/2007 3:05 PM\n\n"
+    "25/2.5=10.00\nSaved: 10/29/2007 3:07 PM\n\n"
+    "100\n-1=99.00\nSaved: 10/29/2007 3:12 PM\n\n";
+
+class CalcFileTest : public StoreTest {
+protected:
+    void saveAs(const std::string& path) {
+        responder.expectFileDialog(Kind::Save, "Save File As", path);
+        command(34);
+        responder.verifyDone();
+    }
+    void open(const std::string& path) {
+        expectOpenDialog(path);
+        command(32);
+    }
+    void expectOpenDialog(const std::string& path) { responder.expectFileDialog(Kind::Open, "Open File", path); }
+    // The example file's calculations typed at their times.
+    void typeExample() {
+        now.minute = 5;
+        store("12+7+3");
+        now.minute = 7;
+        store("25/2.5");
+        now.minute = 12;
+        type("100-1");
+    }
+    std::vector<std::string> storedBlocks() const {
+        return {calcs.store.savedBlocks.begin() + 1, calcs.store.savedBlocks.begin() + 1 + calcs.store.savedCount};
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(CalcFileTest, WritingGivesTheExactText) {
+    typeExample();
+    std::string path = folder.file("Saved.qor");
+    saveAs(path);
+    EXPECT_EQ(readFile(path), TWO_STORED_TEXT);
+    EXPECT_EQ(file.currentFileName, path);
+    EXPECT_EQ(ui.getText(sheet.controls.fileNameBox), path);
+    EXPECT_EQ(sheet.state.sheetClean, 1);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Saved.qor"});  // no temporary left
+}
+
+TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
+    store("55");  // replaced by the file
+    type("4");
+    open(DATA + "/two_stored.qor");
+    EXPECT_EQ(storedBlocks(), (std::vector<std::string>{"12\n+7\n+3=22.00\nSaved: 10/29/2007 3:05 PM",
+                                                        "25/2.5=10.00\nSaved: 10/29/2007 3:07 PM"}));
+    EXPECT_EQ(memoryItems(), memoryItemsWith(2));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"100"});
+    EXPECT_EQ(input(), "-1");
+    EXPECT_EQ(result(), "99.00");
+    EXPECT_EQ(sheet.state.sheetClean, 1);
+    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
+    EXPECT_EQ(file.currentFileName, DATA + "/two_stored.qor");
+    EXPECT_TRUE(responder.messageLines().empty());
+}
+
+// Thirty stored calculations of many terms: far over 800 bytes, count written with two digits.
+TEST_F(CalcFileTest, WriteThenReadGivesTheSameState) {
+    for (int n = 1; n <= 30; ++n) {
+        now.minute = n;
+        std::string calc = std::to_string(n);
+        for (int t = 1; t <= 7; ++t) calc += (t % 2 ? "+" : "-") + std::to_string(n * 10 + t) + ".25";
+        store(calc);
+    }
+    type("3*4+5+6-7");
+    std::vector<std::string> blocks = storedBlocks();
+    std::vector<std::string> shownBoxes = boxes();
+    std::string path = folder.file("Many.qor");
+    saveAs(path);
+    std::string written = readFile(path);
+    ASSERT_GT(written.size(), 800u * 3);
+    EXPECT_EQ(written.substr(0, 23), "Calculator by Quor 31\n\n");
+
+    command(31);  // New Calculation
+    ASSERT_EQ(calcs.store.savedCount, 0);
+    open(path);
+    EXPECT_EQ(storedBlocks(), blocks);
+    EXPECT_EQ(memoryItems(), memoryItemsWith(30));
+    EXPECT_EQ(boxes(), shownBoxes);
+    EXPECT_EQ(input(), "-7");
+    EXPECT_EQ(result(), "16.00");
+
+    // Stored blocks keep their first time; the calculation on screen gets a new one.
+    now.hour = 16;
+    command(33);
+    std::string again = readFile(path);
+    EXPECT_EQ(again.substr(0, again.rfind("Saved: ")), written.substr(0, written.rfind("Saved: ")));
+    EXPECT_EQ(again.substr(again.rfind("Saved: ")), "Saved: 10/29/2007 4:30 PM\n\n");
+}
+
+TEST_F(CalcFileTest, EmptyStoreWritesCountOneAndReadsBackNoClearItem) {
+    type("5+6");
+    std::string path = folder.file("One.qor");
+    saveAs(path);
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n5\n+6=11.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    store("9");
+    open(path);
+    EXPECT_EQ(calcs.store.savedCount, 0);
+    EXPECT_EQ(memoryItems(), fixedMemoryItems());
+    EXPECT_EQ(boxes(), std::vector<std::string>{"5"});
+    EXPECT_EQ(input(), "+6");
+}
+
+// An empty line would end its block early and shift every later one.
+TEST_F(CalcFileTest, EmptiedTermBoxIsNotWritten) {
+    type("12+5+3");
+    ui.setText(sheet.state.popupBoxes[2], "");
+    clear();
+    type("1+2+4");
+    ui.setText(sheet.state.popupBoxes[1], "");
+    std::string path = folder.file("Gaps.qor");
+    saveAs(path);
+    EXPECT_EQ(readFile(path),
+              "Calculator by Quor 2\n\n+5\n+3=8.00\nSaved: 10/29/2007 3:05 PM\n\n1\n+4=5.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    EXPECT_EQ(storedBlocks(), std::vector<std::string>{"+5\n+3=8.00\nSaved: 10/29/2007 3:05 PM"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"1"});
+    EXPECT_EQ(input(), "+4");
+}
+
+// A wrong magic is refused before anything changes.
+TEST_F(CalcFileTest, WrongMagicIsABadFile) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> text;  // nothing: the literal file beside the test
+    };
+    const Row rows[] = {
+        {"capital B fails", std::nullopt},
+        {"shorter than the magic", std::string("Calculator by")},
+        {"empty file", std::string()},
+        {"lower-case c fails", std::string("calculator by Quor 1\n\n5=5.00\nSaved: x\n\n")},
+    };
+    store("55");
+    type("4");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = DATA + "/capital_b.qor";
+        if (row.text) {
+            path = folder.file("bad.qor");
+            writeFile(path, *row.text);
+        }
+        expectOpenDialog(path);
+        expectMessage("Bad File", "Not a 'Calculator by Quor' File Type", ui::IDOK, ui::MB_OK);
+        command(32);
+        responder.verifyDone();
+        EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
+        EXPECT_EQ(memoryItems(), memoryItemsWith(1));
+        EXPECT_EQ(input(), "4");
+        EXPECT_EQ(file.currentFileName, path);
+    }
+}
+
+// The message names the file that failed; the name stays, so Save then creates it.
+TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
+    store("55");
+    type("4");
+    std::string path = folder.file("New.qor");
+    expectOpenDialog(path);
+    expectMessage("Error-Open File",
+                             "Can't open the file " + path +
+                                 ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
+                             ui::IDOK, ui::MB_OK);
+    command(32);
+    responder.verifyDone();
+    EXPECT_EQ(calcs.store.savedCount, 1);
+    EXPECT_EQ(input(), "4");
+    EXPECT_EQ(ui.getText(sheet.controls.fileNameBox), path);
+
+    command(33);  // no dialog: the name is in use
+    EXPECT_EQ(readFile(path), "Calculator by Quor 2\n\n55=55.00\nSaved: 10/29/2007 3:05 PM\n\n4=4.00\nSaved: 10/29/2007 3:05 PM\n\n");
+}
+
+// Counts that do not match the blocks: read what is there, say when less was there.
+TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
+    const std::string one = "1=1.00\nSaved: x";
+    const std::string two = "2=2.00\nSaved: x";
+    const std::string three = "3=3.00\nSaved: x";
+    std::string manyBlocks;
+    for (int n = 1; n <= 40; ++n) manyBlocks += std::to_string(n) + "=\n\n";
+    const std::string longBlock = std::string(300, '1') + "\n+" + std::string(300, '2') + "=0";
+    struct Row {
+        const char* name;
+        std::string text;
+        int savedCount;
+        std::string firstBlock;
+        std::string input;
+        std::optional<std::string> warning;
+    };
+    const Row rows[] = {
+        {"missing count takes every block", "Calculator by Quor\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
+         std::nullopt},
+        {"zero count takes every block", "Calculator by Quor 0\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
+         std::nullopt},
+        {"negative count takes every block", "Calculator by Quor -3\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n",
+         2, one, "3", std::nullopt},
+        {"count past the blocks present warns",
+         "Calculator by Quor 5\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
+         "The file @ promised 5 calculations but holds 2.\n\nEverything it holds was read."},
+        {"cut-off last block is read as it stands",
+         "Calculator by Quor 3\n\n" + one + "\n\n" + "2=2.00\nSav", 1, one, "2",
+         "The file @ promised 3 calculations but holds 2.\n\nEverything it holds was read."},
+        {"header without blocks warns", "Calculator by Quor 1\n\n", 0, "", "",
+         "The file @ promised 1 calculations but holds 0.\n\nEverything it holds was read."},
+        {"count below the blocks present reads only the counted",
+         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2", std::nullopt},
+        {"count past 31 keeps 30 and the last", "Calculator by Quor 40\n\n" + manyBlocks, 30, "1=", "40",
+         "The file @ holds 39 stored calculations; only 30 can be kept.\n\n"
+         "Stored calculations 31 to 39 were not read."},
+        {"block longer than a store entry is kept whole",
+         "Calculator by Quor 2\n\n" + longBlock + "\n\n" + two + "\n\n", 1, longBlock, "2", std::nullopt},
+    };
+    std::string path = folder.file("counts.qor");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, row.text);
+        expectOpenDialog(path);
+        if (row.warning) {
+            std::string text = *row.warning;
+            text.replace(text.find('@'), 1, path);
+            expectMessage("Warning-Open File", text, ui::IDOK, ui::MB_OK);
+        }
+        command(32);
+        responder.verifyDone();
+        EXPECT_EQ(calcs.store.savedCount, row.savedCount);
+        EXPECT_EQ(memoryItems(), memoryItemsWith(row.savedCount));
+        if (row.savedCount > 0) {
+            EXPECT_EQ(calcs.store.savedBlocks[1], row.firstBlock);
+        }
+        EXPECT_EQ(input(), row.input);
+        EXPECT_EQ(sheet.state.sheetClean, 1);
+    }
+}
+
+TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
+    auto expectRequest = [this](Kind kind, const std::string& proposed) {
+        return [this, kind, proposed](const ui::FileDialogRequest& r) {
+            EXPECT_EQ(r.proposedName, proposed);
+            ASSERT_EQ(r.filters.size(), 2u);
+            EXPECT_EQ(r.filters[0].label, "CalcByQuor Files (*.qor)");
+            EXPECT_EQ(r.filters[0].pattern, "*.qor");
+            EXPECT_EQ(r.filters[1].label, "All Files (*.*)");
+            EXPECT_EQ(r.filters[1].pattern, "*.*");
+            EXPECT_EQ(r.filterIndex, 0);
+            EXPECT_EQ(r.defaultExtension, "qor");
+            EXPECT_EQ(r.createPrompt, kind == Kind::Open);
+            EXPECT_EQ(r.overwritePrompt, kind == Kind::Save);
+            EXPECT_EQ(r.owner, mainWindow);
+        };
+    };
+    const std::string def = store::CalcFile::defaultFileName();
+    const std::string saved = folder.file("a.qor");
+    const std::string opened = DATA + "/two_stored.qor";
+
+    responder.expectFileDialog(Kind::Save, "Save File As", std::nullopt, expectRequest(Kind::Save, def));
+    command(33);  // first Save of the run asks; Cancel writes nothing
+    EXPECT_EQ(file.currentFileName, "");
+    responder.expectFileDialog(Kind::Save, "Save File As", saved, expectRequest(Kind::Save, def));
+    command(34);
+    responder.expectFileDialog(Kind::Open, "Open File", opened, expectRequest(Kind::Open, def));
+    command(32);
+    responder.expectFileDialog(Kind::Save, "Save File As", std::nullopt, expectRequest(Kind::Save, saved));
+    command(34);
+    responder.expectFileDialog(Kind::Open, "Open File", std::nullopt, expectRequest(Kind::Open, opened));
+    command(32);
+    responder.verifyDone();
+    EXPECT_EQ(file.currentFileName, opened);
+}
+
+TEST(CalcFileDefault, DefaultFileIsUnderHome) {
+    const char* old = std::getenv("HOME");
+    std::string saved = old ? old : "";
+    ::setenv("HOME", "/home/quor", 1);
+    EXPECT_EQ(store::CalcFile::defaultFileName(), "/home/quor/CalcByQuor/Saved.qor");
+    if (old) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
+}
+
+TEST_F(CalcFileTest, SaveWithNameInUseRewritesWithoutDialog) {
+    std::string path = folder.file("deeper/still/In.qor");  // missing folders are created
+    typeExample();
+    saveAs(path);
+    command(31);  // New Calculation keeps the name
+    type("8");
+    command(33);
+    EXPECT_TRUE(responder.prompts().size() == 1);  // only the first Save As
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n8=8.00\nSaved: 10/29/2007 3:12 PM\n\n");
+    EXPECT_EQ(sheet.state.sheetClean, 1);
+}
+
+// Close requests: ask only for unsaved work; quit only when nothing would be lost.
+TEST_F(CalcFileTest, ClosePromptPaths) {
+    const std::string underAFile = folder.file("plain/x.qor");
+    writeFile(folder.file("plain"), "not a folder");
+    struct Row {
+        const char* name;
+        bool dirty;
+        std::string nameInUse;
+        std::optional<int> answer;                 // nothing: no question
+        std::optional<std::optional<std::string>> dialog;  // the Save File As answer, when shown
+        bool saveError;
+        bool quits;
+        std::string written;                       // the file that must exist afterwards
+    };
+    const std::string named = folder.file("named.qor");
+    const std::string chosen = folder.file("chosen.qor");
+    const Row rows[] = {
+        {"clean sheet quits without asking", false, "", std::nullopt, std::nullopt, false, true, ""},
+        {"cancel stays", true, named, ui::IDCANCEL, std::nullopt, false, false, ""},
+        {"no quits without writing", true, named, ui::IDNO, std::nullopt, false, true, ""},
+        {"yes with a name writes and quits", true, named, ui::IDYES, std::nullopt, false, true, named},
+        {"yes without a name and dialog cancelled stays", true, "", ui::IDYES, std::optional<std::string>(), false,
+         false, ""},
+        {"yes without a name writes the chosen file and quits", true, "", ui::IDYES, std::optional<std::string>(chosen),
+         false, true, chosen},
+        {"yes with a name that cannot be written stays", true, underAFile, ui::IDYES, std::nullopt, true, false, ""},
+        {"yes with a chosen name that cannot be written stays", true, "", ui::IDYES,
+         std::optional<std::string>(underAFile), true, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui::HeadlessUi& u = ui;
+        (void)u.runMessageLoop();  // forget an earlier quit
+        std::error_code ec;
+        std::filesystem::remove(named, ec);
+        std::filesystem::remove(chosen, ec);
+        file.currentFileName = row.nameInUse;
+        sheet.state.sheetClean = 1;
+        if (row.dirty) type("1");
+        if (row.answer) {
+            expectMessage("Reminder", "Do you want to save present calculation?", *row.answer,
+                                     ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
+        }
+        if (row.dialog) responder.expectFileDialog(Kind::Save, "Save File As", *row.dialog);
+        if (row.saveError) responder.expectMessage("Error-Save File", ui::ScriptedResponder::anyText, ui::IDOK);
+        ui.userClose(mainWindow);
+        responder.verifyDone();
+        EXPECT_EQ(ui.postedQuit().has_value(), row.quits);
+        EXPECT_TRUE(ui.isWindow(mainWindow));  // never destroyed before the quit
+        EXPECT_EQ(std::filesystem::exists(named), row.written == named);
+        EXPECT_EQ(std::filesystem::exists(chosen), row.written == chosen);
+        if (row.saveError) {
+            EXPECT_EQ(sheet.state.sheetClean, 0);
+        }
+    }
+}
+
+// A save that fails part-way leaves the old file as it was and the sheet unsaved.
+TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
+    std::string path = folder.file("Kept.qor");
+    typeExample();
+    saveAs(path);
+    const std::string before = readFile(path);
+    for (int n = 0; n < 5; ++n) store("1+2+3+4+5+6+7+8+9");
+    type("1");
+
+    // A file-size limit makes the write itself fail, whoever runs the test.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = before.size() + 10;
+    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    responder.expectMessage("Error-Save File", ui::ScriptedResponder::anyText, ui::IDOK);
+    command(33);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    responder.verifyDone();
+
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Kept.qor"});
+    ASSERT_EQ(responder.prompts().size(), 2u);
+    const std::string& text = responder.prompts()[1].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find("writing failed: File too large"), std::string::npos) << text;
+}
+
+TEST(CalcFileText, SubstringAtAndIndexOfFrom) {
+    EXPECT_EQ(store::substringAt("Calculator by Quor 3\n\n", 2, 19), "3\n");
+    EXPECT_EQ(store::substringAt("Calculator by Quor 31\n\n", 2, 19), "31");
+    EXPECT_EQ(store::substringAt("abc", 5, 1), "bc");
+    EXPECT_EQ(store::substringAt("abc", 2, 3), "");
+    EXPECT_EQ(store::substringAt("abc", 2, 9), "");
+    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 0), 1);
+    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 2), 4);
+    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 5), -1);
+    EXPECT_EQ(store::indexOfFrom("a", "\n\n", 7), -1);
+}
+
+}  // namespace
+}  // namespace store_test

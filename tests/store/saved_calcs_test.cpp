@@ -1,0 +1,228 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+
+namespace store_test {
+namespace {
+
+
+// Month/day/year without leading zeros; hours 0-11 AM as they are, 12 PM, 13-23 as 1-11 PM.
+TEST(TimestampText, TwelveHourClockWithPaddedMinute) {
+    struct Row {
+        const char* name;
+        store::LocalTime time;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"minutes past midnight stay hour 0 AM", {2007, 10, 29, 0, 7}, "10/29/2007 0:07 AM"},
+        {"noon is 12 PM", {2007, 10, 29, 12, 0}, "10/29/2007 12:00 PM"},
+        {"afternoon hours drop 12", {2007, 10, 29, 13, 30}, "10/29/2007 1:30 PM"},
+        {"morning minute padded", {2007, 10, 29, 9, 5}, "10/29/2007 9:05 AM"},
+        {"single-digit month and day unpadded", {2008, 1, 2, 23, 59}, "1/2/2008 11:59 PM"},
+        {"longest text has 19 characters", {2007, 12, 31, 12, 59}, "12/31/2007 12:59 PM"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(store::timestampText(row.time), row.expected) << row.name;
+}
+
+class SavedCalcsTest : public StoreTest {};
+
+// A block is the terms oldest first, "input=result" and the "Saved:" line, line feeds between.
+TEST_F(SavedCalcsTest, BlockIsBuiltToTheByte) {
+    struct Row {
+        const char* name;
+        std::function<void(SavedCalcsTest&)> act;
+        const char* block;
+    };
+    const Row rows[] = {
+        {"terms then input line then saved line", [](SavedCalcsTest& t) { t.type("12+7+3"); },
+         "12\n+7\n+3=22.00\nSaved: 10/29/2007 3:05 PM"},
+        {"no terms gives two lines", [](SavedCalcsTest& t) { t.type("25/2.5"); },
+         "25/2.5=10.00\nSaved: 10/29/2007 3:05 PM"},
+        {"empty sheet stores = and the result", [](SavedCalcsTest&) {}, "=0.00\nSaved: 10/29/2007 3:05 PM"},
+        {"emptied term box adds no empty line",
+         [](SavedCalcsTest& t) {
+             t.type("12+5+3");
+             t.ui.setText(t.sheet.state.popupBoxes[2], "");  // the person empties the top box
+         },
+         "+5\n+3=8.00\nSaved: 10/29/2007 3:05 PM"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        row.act(*this);
+        clear();
+        ASSERT_EQ(calcs.store.savedCount, 1);
+        EXPECT_EQ(calcs.store.savedBlocks[1], row.block);
+    }
+}
+
+TEST_F(SavedCalcsTest, LongBlockIsKeptAndRestoredWhole) {
+    // Six terms of 80 characters: far past 499 characters, each line past 59.
+    std::vector<std::string> terms;
+    for (int k = 0; k < 6; ++k) terms.push_back((k ? "+" : "") + std::string(40, '1') + "." + std::string(39 - (k > 0), '0'));
+    std::string typed;
+    for (const std::string& t : terms) typed += t;
+    type(typed + "+1");
+    ASSERT_EQ(boxes(), terms);
+    std::string shown = result();
+    clear();
+
+    std::string expected;
+    for (const std::string& t : terms) expected += t + "\n";
+    expected += "+1=" + shown + "\nSaved: 10/29/2007 3:05 PM";
+    ASSERT_GT(expected.size(), 499u);
+    EXPECT_EQ(calcs.store.savedBlocks[1], expected);
+
+    command(121);
+    EXPECT_EQ(boxes(), terms);
+    EXPECT_EQ(input(), "+1");
+    EXPECT_EQ(result(), shown);
+}
+
+TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
+    store("1");
+    EXPECT_EQ(memoryItems(), memoryItemsWith(1));
+    for (int n = 2; n <= 10; ++n) store(std::to_string(n));
+    EXPECT_EQ(memoryItems(), memoryItemsWith(10));
+    EXPECT_EQ(memoryItems().back(), "Recall Calc &10 #130");
+    for (int n = 11; n <= 30; ++n) store(std::to_string(n));
+    EXPECT_EQ(memoryItems(), memoryItemsWith(30));
+    EXPECT_EQ(memoryItems().back(), "Recall Calc &30 #150");
+    EXPECT_EQ(calcs.store.savedBlocks[30], "30=30.00\nSaved: 10/29/2007 3:05 PM");
+
+    // The 31st is refused with the limit message; the button still clears the sheet.
+    expectMessage("At Limit",
+                             "You have saved the maximum number of calculations, 30,\n"
+                             "Use clear calculations to start over",
+                             ui::IDOK, ui::MB_OK);
+    type("31+1");
+    clear();
+    responder.verifyDone();
+    EXPECT_EQ(calcs.store.savedCount, 30);
+    EXPECT_EQ(memoryItems(), memoryItemsWith(30));
+    EXPECT_EQ(input(), "");
+    EXPECT_TRUE(boxes().empty());
+
+    command(store::ID_CLEAR_CALCULATIONS);
+    EXPECT_EQ(memoryItems(), fixedMemoryItems());
+    EXPECT_EQ(calcs.store.savedCount, 0);
+
+    // Numbering starts over.
+    store("7");
+    EXPECT_EQ(memoryItems(), memoryItemsWith(1));
+    EXPECT_EQ(calcs.store.savedBlocks[1], "7=7.00\nSaved: 10/29/2007 3:05 PM");
+}
+
+TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
+    type("4+5+6");
+    int grownTo = windowHeight();
+    command(store::ID_CLEAR_CALCULATIONS);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(input(), "");
+    EXPECT_EQ(result(), "0.00");
+    EXPECT_EQ(memoryItems(), fixedMemoryItems());
+    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
+    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_EQ(windowHeight(), grownTo);  // no base layout here
+}
+
+// An empty input box skips the question, even with boxes on screen; they are replaced.
+TEST_F(SavedCalcsTest, RecallIntoEmptyInputAsksNothing) {
+    store("1+2+3");
+    type("5+6+\b");
+    ASSERT_EQ(boxes(), (std::vector<std::string>{"5", "+6"}));
+    ASSERT_EQ(input(), "");
+    sheet.state.sheetClean = 1;
+
+    command(121);
+    EXPECT_TRUE(responder.prompts().empty());
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"1", "+2"}));
+    EXPECT_EQ(input(), "+3");
+    EXPECT_EQ(result(), "6.00");
+    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_EQ(calcs.store.savedCount, 1);  // the block stays for another recall
+    EXPECT_EQ(ui.children(mainWindow, sheet::ID_POPUP_BOX).size(), 2u);
+}
+
+TEST_F(SavedCalcsTest, RecallOverNonEmptyInputAsks) {
+    const std::string question =
+        "Do you want to overwrite present calculation?\nUse Clear or Clear/Save button to save present calculation.";
+    struct Row {
+        const char* name;
+        int answer;
+        std::vector<std::string> boxes;
+        const char* input;
+    };
+    const Row rows[] = {
+        {"no keeps the sheet", ui::IDNO, {"8"}, "+9"},
+        {"yes recalls", ui::IDYES, {"1"}, "+2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        store("1+2");
+        type("8+9");
+        expectMessage("Overwrite?", question, row.answer,
+                                 ui::MB_YESNO | ui::MB_ICONHAND | ui::MB_DEFBUTTON2);
+        command(121);
+        responder.verifyDone();
+        EXPECT_EQ(boxes(), row.boxes);
+        EXPECT_EQ(input(), row.input);
+    }
+}
+
+// Five terms: the window grows by two rows, box 1 shows the newest term, caret at the end.
+TEST_F(SavedCalcsTest, RecallOfFiveTermsRebuildsTheColumn) {
+    store("1+2+3+4+5+60");
+    ASSERT_EQ(windowHeight(), sheet::BASE_WINDOW_HEIGHT);
+    command(121);
+
+    EXPECT_EQ(windowHeight(), sheet::BASE_WINDOW_HEIGHT + 40);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"1", "+2", "+3", "+4", "+5"}));
+    EXPECT_EQ(ui.getText(sheet.state.popupBoxes[1]), "+5");
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(ui.windowRect(sheet.state.popupBoxes[i]), (ui::Rect{15, 135 - 20 * i, 165, 20})) << "box " << i;
+    EXPECT_EQ(ui.windowRect(sheet.controls.inputBox), (ui::Rect{15, 135, 165, 20}));
+    EXPECT_EQ(ui.windowRect(sheet.controls.resultBox), (ui::Rect{15, 157, 165, 20}));
+    EXPECT_EQ(ui.windowRect(sheet.controls.clearSaveButton), (ui::Rect{195, 120, 90, 25}));
+    EXPECT_EQ(ui.windowRect(sheet.controls.clearButton), (ui::Rect{195, 150, 90, 25}));
+    EXPECT_EQ(input(), "+60");
+    EXPECT_EQ(ui.caret(sheet.controls.inputBox), 3);
+    EXPECT_EQ(result(), "75.00");
+    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
+}
+
+// The restore reads up to the first "="; lines past the last box join the input.
+TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
+    struct Row {
+        const char* name;
+        std::string block;
+        std::vector<std::string> boxes;
+        std::string input;
+        const char* result;
+    };
+    std::string thirtyOneLines = "1";
+    for (int i = 0; i < 30; ++i) thirtyOneLines += "\n+1";
+    std::vector<std::string> twentyNine{"1"};
+    for (int i = 0; i < 28; ++i) twentyNine.push_back("+1");
+    const Row rows[] = {
+        {"stored answer and saved line unused", "7\n+2=99\nSaved: 1/1/2000 0:00 AM", {"7"}, "+2", "9.00"},
+        {"equals inside a term cuts the restore there", "12\n+3=4\n+5=17", {"12"}, "+3", "15.00"},
+        {"no terms", "6*7=\nSaved: x", {}, "6*7", "42.00"},
+        {"no equals takes the whole text", "2\n+3", {"2"}, "+3", "5.00"},
+        {"lines past 29 boxes join the input", thirtyOneLines + "=", twentyNine, "+1+1", "31.00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sheet.destroyPopupBoxes();
+        calcs.restoreSheetFromBlock(row.block);
+        EXPECT_EQ(boxes(), row.boxes);
+        EXPECT_EQ(input(), row.input);
+        EXPECT_EQ(result(), row.result);
+    }
+}
+
+}  // namespace
+}  // namespace store_test

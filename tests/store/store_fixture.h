@@ -1,0 +1,193 @@
+// A main window on the in-memory back end with the sheet's controls, a menu bar
+// whose third menu holds the Memory menu's eight fixed items, the store, the
+// calculation file, a fixed clock and a scripted responder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_ui.h"
+#include "platform/testing/scripted_responder.h"
+#include "sheet/sheet_state.h"
+#include "store/calc_file.h"
+#include "store/saved_calcs.h"
+
+namespace store_test {
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::filesystem::path& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A fresh folder for each test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(std::string_view name) const { return (path_ / name).string(); }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+class StoreTest : public ::testing::Test {
+public:
+    class MainProc : public ui::WindowProc {
+    public:
+        explicit MainProc(StoreTest& t) : t_(t) {}
+        void onCommand(int id, int code, ui::Hwnd) override {
+            if (code == ui::EN_CHANGE) {
+                t_.sheet.onEditChange();
+                return;
+            }
+            if (code != ui::CODE_COMMAND) return;
+            switch (id) {
+                case sheet::ID_CLEAR_BUTTON: t_.sheet.clearCommand(t_.calcs); break;
+                case sheet::ID_CLEAR_SAVE_BUTTON: t_.sheet.clearSaveCommand(t_.calcs); break;
+                case 31: t_.file.newCalculation(); break;
+                case 32: t_.file.openCommand(); break;
+                case 33: t_.file.saveCommand(); break;
+                case 34: t_.file.saveAsCommand(); break;
+                default:
+                    if (id == store::ID_CLEAR_CALCULATIONS) t_.calcs.clearCalculations();
+                    if (id > store::ID_CLEAR_CALCULATIONS) t_.calcs.recallCalculation(id - store::ID_CLEAR_CALCULATIONS);
+            }
+        }
+        bool onClose() override {
+            t_.file.closePrompt();
+            return true;
+        }
+
+    private:
+        StoreTest& t_;
+    };
+
+    StoreTest() {
+        ui.setResponder(&responder);
+        mainWindow = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX,
+                                     {312, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
+                                     {255, 255, 225});
+        file.initFileDialogs(mainWindow);
+        sheet.createControls(mainWindow);
+
+        ui::Hmenu bar = ui.createMenu();
+        const char* titles[] = {"&File", "&Edit", "&Memory"};
+        for (int m = 0; m < 3; ++m) {
+            ui::Hmenu popup = ui.createPopupMenu();
+            if (m == store::MEMORY_MENU_POSITION) {
+                const std::pair<const char*, int> fixed[] = {{"&Save 1", 70}, {"&Recall 1", 71}, {nullptr, 0},
+                                                             {"S&ave 2", 72}, {"R&ecall 2", 73}, {nullptr, 0},
+                                                             {"Sa&ve 3", 74}, {"Re&call 3", 75}};
+                for (const auto& [text, id] : fixed) {
+                    ui::MenuItemInfo item;
+                    item.separator = text == nullptr;
+                    if (text) item.text = text;
+                    item.id = id;
+                    ui.insertMenuItem(popup, ui.menuItemCount(popup), item);
+                }
+            }
+            ui::MenuItemInfo entry;
+            entry.text = titles[m];
+            entry.submenu = popup;
+            ui.insertMenuItem(bar, m, entry);
+        }
+        ui.setMenu(mainWindow, bar);
+        memoryMenu = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
+
+        ui.setText(sheet.controls.angleLabel, "Degrees");
+        ui.setText(sheet.controls.modeLabel, "Fixed-2");
+        sheet.refreshResult();
+        ui.setFocus(sheet.controls.inputBox);
+        sheet.state.sheetClean = 1;
+    }
+
+    // A message box that must come next, with exactly this text and these flags.
+    void expectMessage(std::string caption, std::string text, int answer, std::uint32_t flags) {
+        ui::ScriptedResponder::MessageExpectation e;
+        e.caption = std::move(caption);
+        e.text = std::move(text);
+        e.answer = answer;
+        e.flags = flags;
+        responder.expectMessage(std::move(e));
+    }
+
+    // --- what the person does ---
+    void type(std::string_view text) { ui.typeText(sheet.controls.inputBox, text); }
+    void command(int id) { ui.clickCommand(mainWindow, id); }
+    void clear() { command(sheet::ID_CLEAR_BUTTON); }
+    // Types a calculation and stores it with Clear.
+    void store(std::string_view text) {
+        type(text);
+        clear();
+    }
+
+    // --- what is visible ---
+    std::string input() const { return ui.getText(sheet.controls.inputBox); }
+    std::string result() const { return ui.getText(sheet.controls.resultBox); }
+    // Pop-up boxes from the top (the oldest term) down to box 1.
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> texts;
+        for (int i = sheet.state.nextPopup - 1; i >= 1; --i) texts.push_back(ui.getText(sheet.state.popupBoxes[i]));
+        return texts;
+    }
+    // The Memory menu's items: "-" for a separator, else "text #id".
+    std::vector<std::string> memoryItems() const {
+        std::vector<std::string> items;
+        for (int pos = 0; pos < ui.menuItemCount(memoryMenu); ++pos) {
+            ui::MenuItemInfo item = ui.menuItem(memoryMenu, pos);
+            items.push_back(item.separator ? "-" : item.text + " #" + std::to_string(item.id));
+        }
+        return items;
+    }
+    static std::vector<std::string> fixedMemoryItems() {
+        return {"&Save 1 #70", "&Recall 1 #71", "-", "S&ave 2 #72", "R&ecall 2 #73", "-", "Sa&ve 3 #74",
+                "Re&call 3 #75"};
+    }
+    // The fixed items, then the clear items and n recall items.
+    static std::vector<std::string> memoryItemsWith(int n) {
+        std::vector<std::string> items = fixedMemoryItems();
+        if (n == 0) return items;
+        items.insert(items.end(), {"-", "C&lear Calculations #120", "-"});
+        for (int i = 1; i <= n; ++i) items.push_back("Recall Calc &" + std::to_string(i) + " #" + std::to_string(120 + i));
+        return items;
+    }
+    int windowHeight() const { return ui.windowRect(mainWindow).h; }
+
+    // Declared first so that it outlives everything that may ask through it.
+    ui::ScriptedResponder responder;
+    ui::HeadlessUi ui;
+    store::LocalTime now{2007, 10, 29, 15, 5};
+    sheet::Sheet sheet{ui};
+    store::SavedCalcs calcs{sheet, [this] { return now; }};
+    store::CalcFile file{calcs};
+    MainProc proc{*this};
+    ui::Hwnd mainWindow = 0;
+    ui::Hmenu memoryMenu = 0;
+};
+
+}  // namespace store_test
