@@ -136,7 +136,10 @@ const MainWindow::Command MainWindow::commands_[] = {
 MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
     : ui_(ui), sheet_(ui), savedCalcs_(sheet_, std::move(clock)), calcFile_(savedCalcs_) {}
 
-MainWindow::~MainWindow() = default;
+// The window's procedure is this object: the window must not outlive it.
+MainWindow::~MainWindow() {
+    if (window_) ui_.destroyWindow(window_);
+}
 
 int MainWindow::mainWindowX() const { return ui_.screenSize().w / 2 - 200; }
 

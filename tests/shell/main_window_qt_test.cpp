@@ -1,0 +1,169 @@
+// The main window on the Qt back end (offscreen): real key clicks into the real
+// line edits, the real menu bar and its actions, the window's pixels, the system
+// clipboard, and a message box answered by the scripted responder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/qt/qt_ui.h"
+#include "platform/testing/scripted_responder.h"
+#include "shell/main_window.h"
+
+namespace {
+
+class QtShellTest : public ::testing::Test {
+protected:
+    QtShellTest() {
+        ui.setResponder(&responder);
+        window = std::make_unique<shell::MainWindow>(ui, [] { return store::LocalTime{2024, 3, 5, 15, 7}; });
+        main = window->create();
+        ui.showWindow(main);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.widget(main)));
+    }
+
+    sheet::SheetState& state() { return window->sheet().state; }
+    const sheet::SheetControls& controls() { return window->sheet().controls; }
+    QLineEdit* edit(ui::Hwnd h) { return qobject_cast<QLineEdit*>(ui.widget(h)); }
+    QLineEdit* inputEdit() { return edit(controls().inputBox); }
+    QString labelText(ui::Hwnd h) {
+        const QLabel* label = qobject_cast<QLabel*>(ui.widget(h));
+        return label ? label->text() : QString("(not a label)");
+    }
+    // The pop-up boxes' own line edits, top to bottom.
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (int i = state().nextPopup - 1; i >= 1; --i) texts.push_back(edit(state().popupBoxes[i])->text().toStdString());
+        return texts;
+    }
+    QMenu* menu(int index) { return ui.menuBar(main)->actions().at(index)->menu(); }
+    QAction* action(int menuIndex, const QString& text) {
+        for (QAction* a : menu(menuIndex)->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << "no item " << text.toStdString() << " in menu " << menuIndex;
+        return nullptr;
+    }
+    void trigger(int menuIndex, const QString& text) {
+        if (QAction* a = action(menuIndex, text)) a->trigger();
+    }
+
+    ui::QtUi ui;
+    ui::ScriptedResponder responder;
+    std::unique_ptr<shell::MainWindow> window;
+    ui::Hwnd main = 0;
+};
+
+TEST_F(QtShellTest, KeyClicksIntoTheInputPopTermsAndShowTheAnswer) {
+    QTest::keyClicks(inputEdit(), "12+5-3");
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"12", "+5"}));
+    EXPECT_EQ(inputEdit()->text(), "-3");
+    EXPECT_EQ(edit(controls().resultBox)->text(), "14.00");
+    EXPECT_EQ(labelText(controls().modeLabel), "Fixed-2");
+    EXPECT_EQ(ui.widget(state().popupBoxes[2])->geometry(), QRect(15, 55, 165, 20));
+    EXPECT_EQ(ui.widget(state().popupBoxes[1])->geometry(), QRect(15, 75, 165, 20));
+}
+
+TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"&File", {"&New Calculation=31", "&Open=32", "-", "&Save =33", "Save &As...=34", "-", "&Print=35", "-",
+                   "E&xit=2"}},
+        {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62"}},
+        {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
+                     "Re&call 3=75"}},
+        {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102", "Fixed-&4=104", "Fixed-&6=106",
+                      "Fixed-&8=108", "Fixed-&10=110", "Fixed-&14=114"}},
+        {"&Trig", {"&Degrees=5", "&Radians=4"}},
+        {"&Variables", {"&Show Variables=40", "&Hide Variables=41", "&Clear Variables=42"}},
+        {"&Help", {"&Instructions=1", "&Functions=16", "&Menus=17", "-", "&About=19"}},
+    };
+    // Texts and separators as the real menus show them, ids as the layer keeps them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> shown;
+    const QList<QAction*> bar = ui.menuBar(main)->actions();
+    for (int m = 0; m < bar.size(); ++m) {
+        std::vector<std::string> items;
+        const QList<QAction*> actions = bar[m]->menu()->actions();
+        const ui::Hmenu popup = ui.getSubMenu(ui.getMenu(main), m);
+        for (int i = 0; i < actions.size(); ++i) {
+            const ui::MenuItemInfo info = ui.menuItem(popup, i);
+            items.push_back(actions[i]->isSeparator()
+                                ? "-"
+                                : actions[i]->text().toStdString() + "=" + std::to_string(info.id));
+        }
+        shown.emplace_back(bar[m]->text().toStdString(), items);
+    }
+    EXPECT_EQ(shown, expected);
+
+    // Choosing real items runs their commands.
+    trigger(3, "Fixed-&14");
+    EXPECT_EQ(state().displayMode, 15);
+    trigger(4, "&Radians");
+    EXPECT_EQ(labelText(controls().angleLabel), "Radians");
+}
+
+TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {
+    QWidget* top = ui.widget(main);
+    QWidget* client = ui.clientArea(main);
+    EXPECT_EQ(top->width(), 300);
+    EXPECT_EQ(client->height(), 146);
+    EXPECT_EQ(top->windowTitle(), "Calculator by Quor-9.0");
+    EXPECT_EQ(ui.widget(controls().inputBox)->geometry(), QRect(15, 95, 165, 20));
+    EXPECT_EQ(ui.widget(controls().resultBox)->geometry(), QRect(15, 117, 165, 20));
+
+    const QImage image = client->grab().toImage();
+    const auto rgb = [&](int x, int y) { return QColor(image.pixel(x, y)).rgb() & 0xFFFFFF; };
+    // Right of the buttons and below the file name: the band; left of the boxes: the background.
+    EXPECT_EQ(rgb(292, 70), 0xCBE8FFu);
+    EXPECT_EQ(rgb(190, 140), 0xCBE8FFu);
+    EXPECT_EQ(rgb(5, 60), 0xFFFFC6u);
+    EXPECT_EQ(rgb(183, 140), 0xFFFFC6u);
+}
+
+TEST_F(QtShellTest, DomainErrorShowsAMessageBoxThatTheResponderAnswers) {
+    responder.expectMessage({"Inverse sine Error", ui::ScriptedResponder::anyText, ui::IDOK, ui::MB_OK, {}});
+    QTest::keyClicks(inputEdit(), "asin(2");
+    responder.verifyDone();
+    EXPECT_EQ(responder.prompts().size(), 1u);
+    EXPECT_EQ(inputEdit()->text(), "asin(2");
+}
+
+TEST_F(QtShellTest, RecallPutsTheMemoryOnTheSystemClipboardAndPastesIt) {
+    QTest::keyClicks(inputEdit(), "42");
+    trigger(2, "&Save 1");
+    QTest::keyClick(inputEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(inputEdit(), Qt::Key_Backspace);
+    ASSERT_EQ(inputEdit()->text(), "");
+    QGuiApplication::clipboard()->setText("something else");
+
+    inputEdit()->setFocus();
+    trigger(2, "&Recall 1");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "42.00");
+    EXPECT_EQ(inputEdit()->text(), "42.00");
+    EXPECT_EQ(edit(controls().resultBox)->text(), "42.00");
+}
+
+TEST_F(QtShellTest, RecallCalcItemOfTheMemoryMenuBringsTheCalculationBack) {
+    QTest::keyClicks(inputEdit(), "12+5");
+    QTest::mouseClick(ui.widget(controls().clearButton), Qt::LeftButton);
+    ASSERT_EQ(inputEdit()->text(), "");
+    ASSERT_TRUE(boxTexts().empty());
+
+    trigger(2, "Recall Calc &1");
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"12"}));
+    EXPECT_EQ(inputEdit()->text(), "+5");
+    EXPECT_EQ(edit(controls().resultBox)->text(), "17.00");
+}
+
+}  // namespace

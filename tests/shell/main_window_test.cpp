@@ -1,0 +1,164 @@
+// The main window on the in-memory back end: start-up, the menu bar, focus, the
+// band, and the typing path through the window's own change handler.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/shell/shell_fixture.h"
+
+namespace shell_test {
+namespace {
+
+using MenuBar = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// "text=id" per item, "-" per separator.
+MenuBar readMenuBar(const ui::HeadlessUi& ui, ui::Hmenu bar) {
+    MenuBar result;
+    for (int m = 0; m < ui.menuItemCount(bar); ++m) {
+        const ui::MenuItemInfo entry = ui.menuItem(bar, m);
+        std::vector<std::string> items;
+        const ui::Hmenu popup = ui.getSubMenu(bar, m);
+        for (int i = 0; i < ui.menuItemCount(popup); ++i) {
+            const ui::MenuItemInfo item = ui.menuItem(popup, i);
+            items.push_back(item.separator ? "-" : item.text + "=" + std::to_string(item.id));
+        }
+        result.emplace_back(entry.text, items);
+    }
+    return result;
+}
+
+TEST_F(ShellTest, MenuBarHasEveryMenuWithItsExactTextsIdsAndSeparators) {
+    start();
+    const MenuBar expected = {
+        {"&File", {"&New Calculation=31", "&Open=32", "-", "&Save =33", "Save &As...=34", "-", "&Print=35", "-",
+                   "E&xit=2"}},
+        {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62"}},
+        {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
+                     "Re&call 3=75"}},
+        {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102", "Fixed-&4=104", "Fixed-&6=106",
+                      "Fixed-&8=108", "Fixed-&10=110", "Fixed-&14=114"}},
+        {"&Trig", {"&Degrees=5", "&Radians=4"}},
+        {"&Variables", {"&Show Variables=40", "&Hide Variables=41", "&Clear Variables=42"}},
+        {"&Help", {"&Instructions=1", "&Functions=16", "&Menus=17", "-", "&About=19"}},
+    };
+    ASSERT_EQ(ui.getMenu(main), window->menuBar());
+    EXPECT_EQ(readMenuBar(ui, ui.getMenu(main)), expected);
+}
+
+TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
+    start();
+    EXPECT_EQ(visible(), (Visible{{}, "", "0.00", "Fixed-2", "Degrees", 1, 190}));
+    EXPECT_EQ(ui.getText(main), "Calculator by Quor-9.0");
+    EXPECT_EQ(ui.style(main), 0x00CA0000u);
+    EXPECT_EQ(ui.background(main), (ui::Rgb{255, 255, 198}));
+    EXPECT_EQ(ui.getText(sheet().controls.fileNameBox), "");
+    EXPECT_EQ(ui.getFocus(), input());
+    EXPECT_EQ(state().displayMode, sheet::FIXED_2);
+    EXPECT_EQ(state().angleMode, engine::DEGREES);
+}
+
+TEST_F(ShellTest, WindowCarriesAThirtyTwoPixelIconOfAtMostSixteenColours) {
+    start();
+    const ui::Icon* icon = ui.icon(main);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_LE(icon->palette.size(), 16u);
+    ASSERT_EQ(icon->pixels.size(), 32u * 32u);
+    for (std::uint8_t p : icon->pixels) ASSERT_LT(p, icon->palette.size());
+}
+
+// The left edge is half the screen width (rounded down) less 200; the client area
+// is 146 pixels high whatever caption, menu bar and frame take.
+struct Placement {
+    const char* name;
+    int screenWidth;
+    int nonClientHeight;
+    int expectedX;
+    int expectedCorrection;
+};
+
+class PlacementTest : public ShellTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(PlacementTest, WindowSitsAtItsPlaceWithAClientAreaOf146) {
+    const Placement& p = GetParam();
+    start({p.screenWidth, 768}, p.nonClientHeight);
+    EXPECT_EQ(ui.windowRect(main), (ui::Rect{p.expectedX, 20, 300, 190 + p.expectedCorrection}));
+    EXPECT_EQ(ui.clientSize(main).h, 146);
+    EXPECT_EQ(state().frameCorrection, p.expectedCorrection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlacementTest,
+    ::testing::Values(Placement{"EvenWidthAndA44PixelFrameNeedNoCorrection", 1024, 44, 312, 0},
+                      Placement{"OddWidthRoundsDown", 1023, 44, 311, 0},
+                      Placement{"TallerFrameGrowsTheWindow", 1280, 63, 440, 19},
+                      Placement{"ShorterFrameShrinksTheWindow", 800, 30, 200, -14}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, EveryLaterHeightCarriesTheFrameCorrection) {
+    start({1024, 768}, 63);
+    type("1+2+3+4+5+");
+    EXPECT_EQ(visible().windowHeight, 19 + 190 + 2 * 20);
+    EXPECT_EQ(ui.clientSize(main).h, 146 + 2 * 20);
+}
+
+TEST_F(ShellTest, TypingTwelvePlusFiveMinusThreePopsTwoTerms) {
+    start();
+    type("12+5-3");
+    EXPECT_EQ(visible(), (Visible{{"12", "+5"}, "-3", "14.00", "Fixed-2", "Degrees", 0, 190}));
+}
+
+TEST_F(ShellTest, OnlyMenuAndButtonCodesReachTheCommands) {
+    start();
+    type("12+5");
+    const Visible before = visible();
+    window->onCommand(sheet::ID_CLEAR_BUTTON, 0x100, 0);  // a focus notification, not a click
+    window->onCommand(sheet::ID_CLEAR_BUTTON, 0x200, 0);
+    EXPECT_EQ(visible(), before);
+    EXPECT_EQ(window->savedCalcs().store.savedCount, 0);
+}
+
+// Coming back to the window puts the caret into the input, wherever it was.
+TEST_F(ShellTest, ActivationGivesTheFocusBackToTheInput) {
+    start();
+    type("12+");
+    const std::vector<std::pair<const char*, ui::Hwnd>> elsewhere = {
+        {"a pop-up box", state().popupBoxes[1]},
+        {"the result box", sheet().controls.resultBox},
+        {"nothing", 0},
+    };
+    for (const auto& [name, control] : elsewhere) {
+        ui.setFocus(control);
+        ui.activate(main);
+        EXPECT_EQ(ui.getFocus(), input()) << "activated after the focus was in " << name;
+        ui.setFocus(control);
+        ui.deactivate();
+        EXPECT_EQ(ui.getFocus(), input()) << "deactivated after the focus was in " << name;
+    }
+}
+
+class RecordingPaint : public ui::PaintContext {
+public:
+    void fillRect(ui::Rect r, ui::Rgb colour) override { fills.emplace_back(r, colour); }
+    std::vector<std::pair<ui::Rect, ui::Rgb>> fills;
+};
+
+TEST_F(ShellTest, PaintFillsTheLightBlueBandFromX187ToTheScreenBottom) {
+    start({1024, 600});
+    RecordingPaint paint;
+    window->onPaint(paint);
+    ASSERT_EQ(paint.fills.size(), 1u);
+    EXPECT_EQ(paint.fills[0].first, (ui::Rect{187, 20, 113, 580}));
+    EXPECT_EQ(paint.fills[0].second, (ui::Rgb{203, 232, 255}));
+}
+
+TEST_F(ShellTest, CloseBoxWithUnsavedWorkAsksAndCancelKeepsTheWindow) {
+    start();
+    type("5");
+    responder.expectMessage("Reminder", "Do you want to save present calculation?", ui::IDCANCEL);
+    ui.userClose(main);
+    EXPECT_TRUE(ui.isWindow(main));
+    EXPECT_FALSE(ui.postedQuit().has_value());
+}
+
+}  // namespace
+}  // namespace shell_test
