@@ -310,6 +310,13 @@ TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
     }
 }
 
+TEST(Message, GammaRejectsNaNAndKeepsIt) {
+    RecordingSink sink;
+    EXPECT_TRUE(std::isnan(eval("g(1E999-1E999)", engine::DEGREES, &sink)));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].first, "GammaFunction");
+}
+
 TEST(Message, NullSinkDropsMessagesAndEvaluationGoesOn) {
     EXPECT_TRUE(sameBits(eval("sn(1,2)+asin(2)*0+1"), 2.0));
 }
