@@ -1,0 +1,66 @@
+// Clear and Clear/Save: the sheet back to its base size first, the calculation
+// handed to the store as it stood, then the boxes gone and the next input started.
+#include <string>
+
+#include "tests/sheet/sheet_fixture.h"
+
+namespace sheet_test {
+namespace {
+
+using Clear = SheetTest;
+
+TEST_F(Clear, WithFourBoxesShrinksBeforeSavingAndClears) {
+    type("1+2+3+4+5");
+    ASSERT_EQ(layout(), "input 115 result 137 clearSave 100 clear 130 h 210");
+    ui.setFocus(box(0));
+    command(3);
+    ASSERT_EQ(saver.calls.size(), 1u);
+    EXPECT_EQ(saver.calls[0],
+              "at save: 1@35 +2@55 +3@75 +4@95 | +5@95 = 15.00@117 Fixed-2 Degrees | clean 0 | h 190"
+              " | input 95 result 117 clearSave 80 clear 110 h 190");
+    EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(sheet.state.nextPopup, 1);
+    EXPECT_EQ(sheet.state.expressionText, "");
+    EXPECT_EQ(ui.getFocus(), input());
+}
+
+TEST_F(Clear, EmptySheetIsStillSavedAndBecomesUnsaved) {
+    command(3);
+    EXPECT_EQ(saver.calls,
+              std::vector<std::string>{"at save: | @95 = 0.00@117 Fixed-2 Degrees | clean 1 | h 190"
+                                       " | input 95 result 117 clearSave 80 clear 110 h 190"});
+    EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+}
+
+TEST_F(Clear, ClearSaveCarriesTheAnswerWithTheCaretAtItsEnd) {
+    type("12+5-3");
+    command(6);
+    EXPECT_EQ(saver.calls,
+              std::vector<std::string>{"at save: 12@55 +5@75 | -3@95 = 14.00@117 Fixed-2 Degrees | clean 0 | h 190"
+                                       " | input 95 result 117 clearSave 80 clear 110 h 190"});
+    EXPECT_EQ(view(), "| 14.00@95 = 14.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(ui.caret(input()), 5);
+    EXPECT_EQ(ui.getFocus(), input());
+    // The carried answer is the first term of the next calculation.
+    EXPECT_EQ(type("+1"), "14.00@75 | +1@95 = 15.00@117 Fixed-2 Degrees | clean 0 | h 190");
+}
+
+TEST_F(Clear, ClearSaveWithFourBoxesReturnsToTheBaseLayout) {
+    command(106);
+    type("1+2+3+4+0.5");
+    command(6);
+    EXPECT_EQ(view(), "| 10.500000@95 = 10.500000@117 Fixed-6 Degrees | clean 0 | h 190");
+    EXPECT_EQ(layout(), "input 95 result 117 clearSave 80 clear 110 h 190");
+    EXPECT_EQ(ui.caret(input()), 9);
+}
+
+// Only the E of ERROR passes the input filter, and the trailing rule drops it.
+TEST_F(Clear, ClearSaveAfterAnErrorStartsFromZero) {
+    type("1/0");
+    command(6);
+    EXPECT_EQ(view(), "| ERROR@95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(ui.caret(input()), 5);
+}
+
+}  // namespace
+}  // namespace sheet_test

@@ -1,0 +1,153 @@
+// A main window on the in-memory back end with the sheet's fixed controls, a tiny
+// window procedure that routes changes and commands to the sheet, a scripted
+// responder, and a saver that records what the sheet looked like when it was asked
+// to store the calculation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/headless_ui.h"
+#include "platform/testing/scripted_responder.h"
+#include "sheet/sheet_state.h"
+
+namespace sheet_test {
+
+// What the store was given: the layout and the calculation at the moment of saving.
+class RecordingSaver : public sheet::CalcSaver {
+public:
+    explicit RecordingSaver(std::function<std::string()> snapshot) : snapshot_(std::move(snapshot)) {}
+    void saveCalculation() override { calls.push_back(snapshot_()); }
+    std::vector<std::string> calls;
+
+private:
+    std::function<std::string()> snapshot_;
+};
+
+class SheetTest : public ::testing::Test {
+protected:
+    // The main window's procedure, reduced to what the sheet needs: every change of
+    // an edit control takes the change path; commands go to the sheet's actions.
+    class MainProc : public ui::WindowProc {
+    public:
+        explicit MainProc(SheetTest& t) : t_(t) {}
+        void onCommand(int id, int code, ui::Hwnd) override {
+            sheet::Sheet& s = t_.sheet;
+            if (code == ui::EN_CHANGE) {
+                s.onEditChange();
+                return;
+            }
+            if (code != ui::CODE_COMMAND) return;
+            switch (id) {
+                case 3: s.clearCommand(t_.saver); break;
+                case 6: s.clearSaveCommand(t_.saver); break;
+                case 4: case 5: s.angleCommand(id); break;
+                case 40: s.showVariables(); break;
+                case 41: s.hideVariables(); break;
+                case 42: s.clearVariables(); break;
+                case 45: case 46: case 47: s.saveToVariable(id - 45); break;
+                case 60: s.copyCommand(); break;
+                case 61: s.cutCommand(); break;
+                case 62: s.pasteCommand(); break;
+                case 70: case 72: case 74: s.saveMemory((id - 68) / 2); break;
+                case 71: case 73: case 75: s.recallMemory((id - 69) / 2, t_.ui.getFocus()); break;
+                default:
+                    if (id >= 99 && id <= 114) s.displayModeCommand(id);
+            }
+        }
+
+    private:
+        SheetTest& t_;
+    };
+
+    SheetTest() {
+        ui.setResponder(&responder);
+        window = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX,
+                                 {312, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
+                                 {255, 255, 198});
+        ui.setMenu(window, ui.createMenu());
+        sheet.createControls(window);
+        ui.setText(sheet.controls.angleLabel, "Degrees");
+        sheet.state.angleMode = 1;
+        ui.setText(sheet.controls.modeLabel, "Fixed-2");
+        sheet.state.displayMode = sheet::FIXED_2;
+        sheet.refreshResult();
+        ui.setFocus(sheet.controls.inputBox);
+    }
+
+    ui::Hwnd input() const { return sheet.controls.inputBox; }
+    ui::Hwnd result() const { return sheet.controls.resultBox; }
+    int y(ui::Hwnd h) const { return ui.windowRect(h).y; }
+    int height() const { return ui.windowRect(window).h; }
+
+    // The pop-up boxes on screen, top to bottom.
+    std::vector<ui::Hwnd> boxes() const {
+        std::vector<ui::Hwnd> b = ui.children(window, sheet::ID_POPUP_BOX);
+        std::sort(b.begin(), b.end(), [this](ui::Hwnd l, ui::Hwnd r) { return y(l) < y(r); });
+        return b;
+    }
+    ui::Hwnd box(int fromTop) const { return boxes().at(static_cast<std::size_t>(fromTop)); }
+
+    // The whole visible sheet in one line: boxes top to bottom with their y, the
+    // input and the result with theirs, the two labels, sheetClean and the
+    // window's outer height.
+    std::string view() const {
+        std::string out;
+        for (ui::Hwnd b : boxes()) out += ui.getText(b) + "@" + std::to_string(y(b)) + " ";
+        out += "| " + ui.getText(input()) + "@" + std::to_string(y(input()));
+        out += " = " + ui.getText(result()) + "@" + std::to_string(y(result()));
+        out += " " + ui.getText(sheet.controls.modeLabel) + " " + ui.getText(sheet.controls.angleLabel);
+        out += " | clean " + std::to_string(sheet.state.sheetClean) + " | h " + std::to_string(height());
+        return out;
+    }
+
+    // Where the controls that move stand.
+    std::string layout() const {
+        return "input " + std::to_string(y(input())) + " result " + std::to_string(y(result())) + " clearSave " +
+               std::to_string(y(sheet.controls.clearSaveButton)) + " clear " +
+               std::to_string(y(sheet.controls.clearButton)) + " h " + std::to_string(height());
+    }
+
+    // A control as "CLASS 'text' style x,y wxh #id".
+    std::string describe(ui::Hwnd h) const {
+        const auto cls = ui.controlClass(h);
+        const char* name = !cls                                  ? "window"
+                           : *cls == ui::ControlClass::Edit   ? "EDIT"
+                           : *cls == ui::ControlClass::Static ? "STATIC"
+                                                              : "BUTTON";
+        const ui::Rect r = ui.windowRect(h);
+        return std::string(name) + " '" + ui.getText(h) + "' " + std::to_string(ui.style(h)) + " " +
+               std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+               std::to_string(r.h) + " #" + std::to_string(ui.controlId(h));
+    }
+    static std::string row(const char* cls, const char* text, std::uint32_t style, const char* place, int id) {
+        return std::string(cls) + " '" + text + "' " + std::to_string(style) + " " + place + " #" + std::to_string(id);
+    }
+
+    // Keys into the control that has the focus (the input box unless moved).
+    std::string type(std::string_view keys) {
+        ui.typeText(keys);
+        return view();
+    }
+    void command(int id) { ui.clickCommand(window, id); }
+    // Selects the whole text of h, focused, so that typing replaces it.
+    void selectAll(ui::Hwnd h) {
+        ui.setFocus(h);
+        ui.setSelection(h, 0, -1);
+    }
+
+    // Destroyed in this order: sheet, ui, proc, responder (which checks its script last).
+    ui::ScriptedResponder responder;
+    MainProc proc{*this};
+    ui::HeadlessUi ui;
+    sheet::Sheet sheet{ui};
+    RecordingSaver saver{[this] { return "at save: " + view() + " | " + layout(); }};
+    ui::Hwnd window = 0;
+};
+
+}  // namespace sheet_test
