@@ -140,7 +140,10 @@ CalcFileContents parseCalcFile(std::string_view text) {
         std::size_t start = before + 2;
         std::size_t end = text.find("\n\n", start);
         if (end == std::string_view::npos) {
-            if (start < text.size()) contents.blocks.emplace_back(text.substr(start));
+            // A cut-off last block; a line feed left at its end would end it early once written.
+            std::string_view rest = start < text.size() ? text.substr(start) : std::string_view();
+            while (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+            if (!rest.empty()) contents.blocks.emplace_back(rest);
             break;
         }
         contents.blocks.emplace_back(text.substr(start, end - start));
