@@ -135,6 +135,9 @@ public:
 class WindowProc {
 public:
     virtual ~WindowProc() = default;
+    // Inside createWindow, once the window exists and before it is first shown
+    // (WM_CREATE): the place to make its controls and menu.
+    virtual void onCreate(Hwnd self) { (void)self; }
     // Menu items and buttons: code 0; edit controls: EN_CHANGE.
     virtual void onCommand(int id, int code, Hwnd control) { (void)id; (void)code; (void)control; }
     // WM_CLOSE: return true when handled; false lets the window be destroyed.

@@ -106,8 +106,9 @@ Hwnd HeadlessUi::createWindow(std::string_view title, std::uint32_t style, Rect 
     w->background = background;
     const Hwnd h = w->handle;
     windows_[h] = std::move(w);
-    if (style & WS_VISIBLE) showWindow(h);
-    return h;
+    if (proc) proc->onCreate(h);
+    if ((style & WS_VISIBLE) && find(h)) showWindow(h);
+    return find(h) ? h : 0;
 }
 
 Hwnd HeadlessUi::createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect,

@@ -1,0 +1,44 @@
+// What the contract tests need of a back end beyond UiOps: the hands of a person
+// (typing, selecting, clicking, choosing a menu item) and a look at the caret.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ui_ops.h"
+
+namespace platform_test {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual ui::UiOps& ui() = 0;
+    // Keys typed into the box, one by one.
+    virtual void type(ui::Hwnd box, std::string_view keys) = 0;
+    // Selects [start, end) of the box with the caret at end.
+    virtual void select(ui::Hwnd box, int start, int end) = 0;
+    virtual int caret(ui::Hwnd box) = 0;
+    virtual std::pair<int, int> selection(ui::Hwnd box) = 0;
+    virtual void clickButton(ui::Hwnd button) = 0;
+    // Chooses item itemPos of the menu at barPos of the window's menu bar.
+    virtual void chooseMenuItem(ui::Hwnd window, int barPos, int itemPos) = 0;
+    // Lets pending window-system events run.
+    virtual void settle() {}
+};
+
+struct BackendFactory {
+    std::string name;
+    std::function<std::unique_ptr<Backend>()> make;
+};
+
+inline void PrintTo(const BackendFactory& f, std::ostream* os) { *os << f.name; }
+
+// The back ends this test program holds to the contract.
+std::vector<BackendFactory> contractBackends();
+
+}  // namespace platform_test

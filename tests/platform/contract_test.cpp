@@ -1,0 +1,499 @@
+// The promises of the UI-operations layer that the window code relies on, held
+// against every back end. The same source runs over the in-memory back end and
+// over the Qt back end.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/testing/scripted_responder.h"
+#include "tests/platform/backend.h"
+
+namespace platform_test {
+namespace {
+
+using namespace ui;
+
+constexpr std::uint32_t EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_RIGHT;
+constexpr std::uint32_t MAIN_STYLE = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// A window procedure that writes down what it is told.
+struct Recorder : WindowProc {
+    struct Command {
+        int id = 0, code = 0;
+        Hwnd control = 0;
+        std::string textAtCall;  // the control's text while the notification runs
+        friend bool operator==(const Command&, const Command&) = default;
+    };
+    UiOps* ui = nullptr;
+    std::vector<Command> commands;
+    std::function<void(const Command&)> whileNotified;
+    bool keepOnClose = false;
+    int closes = 0, destroys = 0;
+    std::vector<Hwnd> created;
+    std::vector<bool> existedAtCreate;
+    std::vector<Size> sizes;
+
+    void onCommand(int id, int code, Hwnd control) override {
+        commands.push_back({id, code, control, ui->getText(control)});
+        if (whileNotified) whileNotified(commands.back());
+    }
+    bool onClose() override {
+        ++closes;
+        return keepOnClose;
+    }
+    void onCreate(Hwnd self) override {
+        created.push_back(self);
+        existedAtCreate.push_back(ui->isWindow(self));
+    }
+    void onSize(int w, int h) override { sizes.push_back({w, h}); }
+    void onDestroy() override { ++destroys; }
+
+    int changesOf(Hwnd control) const {
+        int n = 0;
+        for (const Command& c : commands) n += c.code == EN_CHANGE && c.control == control;
+        return n;
+    }
+};
+
+void PrintTo(const Recorder::Command& c, std::ostream* os) {
+    *os << "{id " << c.id << ", code " << c.code << ", control " << c.control << ", \"" << c.textAtCall << "\"}";
+}
+
+class UiContract : public ::testing::TestWithParam<BackendFactory> {
+protected:
+    void SetUp() override {
+        backend = GetParam().make();
+        ui = &backend->ui();
+        proc.ui = ui;
+        ui->setResponder(&responder);
+        window = ui->createWindow("Contract", MAIN_STYLE, {40, 20, 300, 190}, 0, &proc, {255, 255, 198});
+        input = ui->createControl(ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+        ui->showWindow(window);
+        backend->settle();
+        proc.commands.clear();
+    }
+    void TearDown() override { ui->setResponder(nullptr); }
+
+    Hwnd makeEdit(int id, std::uint32_t extraStyle = 0, std::string_view text = "") {
+        return ui->createControl(ControlClass::Edit, text, EDIT_STYLE | extraStyle, {15, 117, 165, 20}, window, id);
+    }
+
+    // Destroyed in reverse order: the back end goes before the procedures it calls.
+    Recorder proc;
+    ScriptedResponder responder;
+    std::unique_ptr<Backend> backend;
+    UiOps* ui = nullptr;
+    Hwnd window = 0, input = 0;
+};
+
+TEST_P(UiContract, SetTextNotifiesItsWindowOnceBeforeReturningAlsoWhenUnchanged) {
+    ui->setText(input, "12+5");
+    ui->setText(input, "12+5");
+    ui->setText(input, "");
+    const std::vector<Recorder::Command> expected = {
+        {16, EN_CHANGE, input, "12+5"}, {16, EN_CHANGE, input, "12+5"}, {16, EN_CHANGE, input, ""}};
+    EXPECT_EQ(proc.commands, expected);
+}
+
+TEST_P(UiContract, SetTextPutsTheCaretAtTheStart) {
+    backend->type(input, "123");
+    ui->setText(input, "+");
+    EXPECT_EQ(backend->caret(input), 0);
+    ui->keyRight(input);
+    EXPECT_EQ(backend->caret(input), 1);
+}
+
+TEST_P(UiContract, AWriteInsideTheNotificationRunsNestedBeforeTheOuterWriteReturns) {
+    // The pop-up's way: the change handler writes the operator back into the same box.
+    proc.whileNotified = [&](const Recorder::Command& c) {
+        if (c.textAtCall == "12+") ui->setText(input, "+");
+    };
+    ui->setText(input, "12+");
+    EXPECT_EQ(ui->getText(input), "+");
+    const std::vector<Recorder::Command> expected = {{16, EN_CHANGE, input, "12+"}, {16, EN_CHANGE, input, "+"}};
+    EXPECT_EQ(proc.commands, expected);
+}
+
+TEST_P(UiContract, CreatingControlsAndWritingStaticsOrButtonsNotifiesNobody) {
+    const Hwnd box = makeEdit(12, 0, "7");
+    const Hwnd label = ui->createControl(ControlClass::Static, "Degrees", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER,
+                                         {195, 30, 90, 20}, window, 5);
+    const Hwnd button = ui->createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                          {195, 110, 90, 25}, window, 3);
+    ui->setText(label, "Radians");
+    ui->setText(button, "Clear/Save");
+    EXPECT_TRUE(proc.commands.empty());
+    EXPECT_EQ(ui->getText(box), "7");
+    EXPECT_EQ(ui->getText(label), "Radians");
+    EXPECT_EQ(ui->getText(button), "Clear/Save");
+}
+
+TEST_P(UiContract, GetTextWithALimitCopiesAtMostLimitMinusOneCharacters) {
+    ui->setText(input, "Floating-14");
+    struct Row {
+        const char* rule;
+        int limit;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"limit 0 gives nothing", 0, ""},
+        {"limit 1 holds only the terminator", 1, ""},
+        {"limit 2 gives one character", 2, "F"},
+        {"limit 11 cuts the last character", 11, "Floating-1"},
+        {"limit 12 holds the whole text", 12, "Floating-14"},
+        {"a larger limit gives the whole text", 750, "Floating-14"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        EXPECT_EQ(ui->getText(input, r.limit), r.expected);
+    }
+}
+
+TEST_P(UiContract, KeyRightMovesOneCharacterDropsTheSelectionAndStopsAtTheEnd) {
+    ui->setText(input, "+5");
+    ui->keyRight(input);
+    EXPECT_EQ(backend->caret(input), 1);
+    backend->select(input, 0, 1);
+    ui->keyRight(input);
+    EXPECT_EQ(backend->caret(input), 2);
+    EXPECT_EQ(backend->selection(input), std::make_pair(2, 2));
+    ui->keyRight(input);
+    EXPECT_EQ(backend->caret(input), 2);
+    EXPECT_EQ(ui->getText(input), "+5");
+}
+
+TEST_P(UiContract, DropSelectionKeepsTheCaretAndTheText) {
+    ui->setText(input, "12345");
+    backend->select(input, 1, 4);
+    const std::size_t before = proc.commands.size();
+    ui->dropSelection(input);
+    EXPECT_EQ(backend->caret(input), 4);
+    EXPECT_EQ(backend->selection(input), std::make_pair(4, 4));
+    EXPECT_EQ(ui->getText(input), "12345");
+    EXPECT_EQ(proc.commands.size(), before);
+}
+
+TEST_P(UiContract, CopyCutAndPasteActOnTheFocusedBoxAndCutAndPasteNotifyOnce) {
+    backend->type(input, "12+34");
+    ui->setFocus(input);
+    ASSERT_EQ(ui->getFocus(), input);
+    proc.commands.clear();
+
+    backend->select(input, 3, 5);
+    ui->copy(ui->getFocus());
+    EXPECT_EQ(ui->clipboardText(), "34");
+    EXPECT_TRUE(proc.commands.empty()) << "copy changes nothing";
+
+    ui->cut(ui->getFocus());
+    EXPECT_EQ(ui->getText(input), "12+");
+    EXPECT_EQ(ui->clipboardText(), "34");
+
+    backend->select(input, 0, 2);
+    ui->paste(ui->getFocus());
+    EXPECT_EQ(ui->getText(input), "34+");
+    EXPECT_EQ(backend->caret(input), 2);
+
+    const std::vector<Recorder::Command> expected = {{16, EN_CHANGE, input, "12+"}, {16, EN_CHANGE, input, "34+"}};
+    EXPECT_EQ(proc.commands, expected);
+}
+
+TEST_P(UiContract, PasteInsertsAtTheCaretWithoutASelection) {
+    backend->type(input, "1+3");
+    ASSERT_TRUE(ui->setClipboardText("2"));
+    backend->select(input, 1, 1);
+    ui->paste(input);
+    EXPECT_EQ(ui->getText(input), "12+3");
+    EXPECT_EQ(proc.changesOf(input), 4);
+}
+
+TEST_P(UiContract, AReadOnlyBoxOnlyCopies) {
+    const Hwnd result = makeEdit(18, ES_READONLY, "14.00");
+    backend->type(result, "9");
+    backend->select(result, 0, 2);
+    ui->cut(result);
+    EXPECT_EQ(ui->clipboardText(), "14");
+    ASSERT_TRUE(ui->setClipboardText("77"));
+    ui->paste(result);
+    EXPECT_EQ(ui->getText(result), "14.00");
+    EXPECT_EQ(proc.changesOf(result), 0);
+}
+
+TEST_P(UiContract, CutAndPasteThatChangeNothingDoNotNotify) {
+    backend->type(input, "12");
+    proc.commands.clear();
+    backend->select(input, 1, 1);
+    ASSERT_TRUE(ui->setClipboardText("old"));
+    ui->cut(input);
+    EXPECT_EQ(ui->clipboardText(), "old") << "cutting no selection leaves the clipboard";
+    ASSERT_TRUE(ui->setClipboardText(""));
+    ui->paste(input);
+    EXPECT_EQ(ui->getText(input), "12");
+    EXPECT_TRUE(proc.commands.empty());
+}
+
+TEST_P(UiContract, MaximumLengthRefusesTypingAndPastingBeyondIt) {
+    ui->setMaxLength(input, 4);
+    backend->type(input, "12345");
+    EXPECT_EQ(ui->getText(input), "1234");
+    EXPECT_EQ(proc.changesOf(input), 4) << "the refused key is no change";
+
+    ASSERT_TRUE(ui->setClipboardText("99"));
+    backend->select(input, 4, 4);
+    ui->paste(input);
+    EXPECT_EQ(ui->getText(input), "1234");
+    EXPECT_EQ(proc.changesOf(input), 4);
+
+    backend->select(input, 0, 1);
+    ui->paste(input);
+    EXPECT_EQ(ui->getText(input), "9234") << "a paste is cut to the room left";
+    EXPECT_EQ(proc.changesOf(input), 5);
+
+    ui->setText(input, "123456");
+    EXPECT_EQ(ui->getText(input), "1234") << "the box never holds more than it shows";
+    EXPECT_EQ(proc.changesOf(input), 6);
+}
+
+TEST_P(UiContract, FocusGoesWhereItIsSet) {
+    const Hwnd box = makeEdit(12);
+    ui->setFocus(input);
+    EXPECT_EQ(ui->getFocus(), input);
+    ui->setFocus(box);
+    EXPECT_EQ(ui->getFocus(), box);
+    ui->setFocus(0);
+    EXPECT_EQ(ui->getFocus(), box);
+    ui->destroyWindow(box);
+    backend->settle();
+    EXPECT_NE(ui->getFocus(), box);
+}
+
+std::vector<std::pair<std::string, int>> itemsOf(UiOps& ui, Hmenu m) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = 0; i < ui.menuItemCount(m); ++i) {
+        const MenuItemInfo item = ui.menuItem(m, i);
+        out.emplace_back(item.separator ? "-" : item.text, item.id);
+    }
+    return out;
+}
+
+TEST_P(UiContract, MenuInsertionAtOrPastTheEndAppends) {
+    const Hmenu memory = ui->createPopupMenu();
+    ui->insertMenuItem(memory, 0, {false, "&Save 1", 70, 0});
+    ui->insertMenuItem(memory, 1, {false, "&Recall 1", 71, 0});
+    ui->insertMenuItem(memory, 7, {true, "", 0, 0});
+    ui->insertMenuItem(memory, -1, {false, "S&ave 2", 72, 0});
+    ui->insertMenuItem(memory, 0, {false, "&Save ", 33, 0});
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"&Save ", 33}, {"&Save 1", 70}, {"&Recall 1", 71}, {"-", 0}, {"S&ave 2", 72}};
+    EXPECT_EQ(itemsOf(*ui, memory), expected);
+
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Memory", 0, memory});
+    ui->insertMenuItem(bar, 9, {false, "&Print", 301, 0});
+    ui->setMenu(window, bar);
+    ui->drawMenuBar(window);
+    EXPECT_EQ(ui->getMenu(window), bar);
+    EXPECT_EQ(ui->getSubMenu(bar, 0), memory);
+    EXPECT_EQ(ui->menuItem(bar, 0).text, "&Memory");
+    EXPECT_EQ(ui->getSubMenu(bar, 1), 0u);
+    EXPECT_EQ(ui->menuItem(bar, 1).id, 301);
+}
+
+TEST_P(UiContract, MenuItemsGoByPositionOrById) {
+    const Hmenu memory = ui->createPopupMenu();
+    for (const MenuItemInfo& item : {MenuItemInfo{false, "&Save 1", 70, 0}, MenuItemInfo{true, "", 0, 0},
+                                     MenuItemInfo{false, "C&lear Calculations", 120, 0}, MenuItemInfo{true, "", 0, 0},
+                                     MenuItemInfo{false, "Recall Calc &1", 121, 0},
+                                     MenuItemInfo{false, "Recall Calc &2", 122, 0}})
+        ui->insertMenuItem(memory, ui->menuItemCount(memory), item);
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Memory", 0, memory});
+    ui->setMenu(window, bar);
+
+    ui->deleteMenuById(memory, 121);
+    ui->deleteMenuByPosition(memory, 1);
+    ui->deleteMenuById(bar, 122);  // found in the menu that the bar opens
+    ui->deleteMenuById(memory, 999);
+    ui->deleteMenuByPosition(memory, 9);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"&Save 1", 70}, {"C&lear Calculations", 120}, {"-", 0}};
+    EXPECT_EQ(itemsOf(*ui, memory), expected);
+}
+
+TEST_P(UiContract, MenuItemsAndButtonsCommandWithCodeZero) {
+    const Hmenu trig = ui->createPopupMenu();
+    ui->insertMenuItem(trig, 0, {false, "&Degrees", 5, 0});
+    ui->insertMenuItem(trig, 1, {false, "&Radians", 4, 0});
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Trig", 0, trig});
+    ui->setMenu(window, bar);
+    const Hwnd clear = ui->createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                         {195, 110, 90, 25}, window, 3);
+    backend->settle();
+    backend->chooseMenuItem(window, 0, 1);
+    backend->clickButton(clear);
+    const std::vector<Recorder::Command> expected = {{4, CODE_COMMAND, 0, ""}, {3, CODE_COMMAND, clear, "Clear"}};
+    EXPECT_EQ(proc.commands, expected);
+}
+
+TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {
+    responder.expectMessage("Save File?", "Save the current calculation?", IDNO)
+        .expectMessage("Warning", ScriptedResponder::anyText, IDOK);
+    EXPECT_EQ(ui->messageBox("Save the current calculation?", "Save File?", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(ui->messageBox("Popup list at maximum length!", "Warning", MB_OK), IDOK);
+    EXPECT_EQ(responder.messageLines(),
+              (std::vector<std::string>{"Save File?: Save the current calculation?",
+                                        "Warning: Popup list at maximum length!"}));
+    EXPECT_EQ(responder.prompts().front().flags, MB_YESNOCANCEL | MB_DEFBUTTON2);
+}
+
+TEST_P(UiContract, AnUnexpectedPromptFailsTheTestAndIsDismissed) {
+    ScriptedResponder strict;
+    ui->setResponder(&strict);
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = ui->messageBox("Overwrite?", "Recall", MB_YESNOCANCEL),
+                            "Unexpected message box caption \"Recall\"");
+    EXPECT_EQ(answer, IDCANCEL);
+    std::optional<std::string> path = "x";
+    FileDialogRequest open;
+    open.title = "Open File";
+    EXPECT_NONFATAL_FAILURE(path = ui->fileDialog(open),
+                            "Unexpected file dialog Open titled \"Open File\"");
+    EXPECT_EQ(path, std::nullopt);
+    bool page = true;
+    EXPECT_NONFATAL_FAILURE(page = ui->beginPrint(window, "Bitmap Printing Test") != nullptr, "Unexpected print dialog");
+    EXPECT_FALSE(page);
+    strict.expectMessage("Warning", "Popup list at maximum length!");
+    EXPECT_NONFATAL_FAILURE(strict.verifyDone(), "Expected but never asked: message box caption \"Warning\"");
+    ui->setResponder(&responder);
+}
+
+TEST_P(UiContract, FileDialogAndPrintAnswersComeFromTheResponder) {
+    FileDialogRequest seen;
+    responder.expectFileDialog(FileDialogRequest::Kind::Save, "Save File As", "/tmp/a.qor",
+                               [&](const FileDialogRequest& r) { seen = r; })
+        .expectPrint(std::nullopt);
+    FileDialogRequest req{FileDialogRequest::Kind::Save, "Save File As", {{"CalcByQuor Files (*.qor)", "*.qor"}}, 1,
+                          "Saved.qor", "qor", false, true, window};
+    EXPECT_EQ(ui->fileDialog(req), "/tmp/a.qor");
+    EXPECT_EQ(seen.proposedName, "Saved.qor");
+    EXPECT_TRUE(seen.overwritePrompt);
+    EXPECT_EQ(ui->beginPrint(window, "Bitmap Printing Test"), nullptr) << "a cancelled print dialog prints nothing";
+}
+
+TEST_P(UiContract, CallsToTheNullHandleDoNothing) {
+    ui->setText(input, "5");
+    ui->setFocus(input);
+    ASSERT_TRUE(ui->setClipboardText("clip"));
+    const Hwnd gone = makeEdit(12);
+    ui->destroyWindow(gone);
+    backend->settle();
+    proc.commands.clear();
+    for (Hwnd h : {Hwnd{0}, gone}) {
+        SCOPED_TRACE(h == 0 ? "the null handle" : "a destroyed handle");
+        EXPECT_FALSE(ui->isWindow(h));
+        ui->setText(h, "x");
+        EXPECT_EQ(ui->getText(h), "");
+        EXPECT_EQ(ui->getText(h, 10), "");
+        ui->setMaxLength(h, 3);
+        ui->keyRight(h);
+        ui->dropSelection(h);
+        ui->copy(h);
+        ui->cut(h);
+        ui->paste(h);
+        ui->setFocus(h);
+        ui->moveWindow(h, {1, 2, 3, 4});
+        ui->showWindow(h);
+        ui->invalidate(h);
+        ui->setIcon(h, Icon{});
+        EXPECT_EQ(ui->windowRect(h), Rect{});
+        EXPECT_EQ(ui->clientSize(h), Size{});
+        EXPECT_EQ(ui->createControl(ControlClass::Edit, "", EDIT_STYLE, {0, 0, 10, 10}, h, 1), 0u);
+        ui->setMenu(h, ui->createMenu());
+        EXPECT_EQ(ui->getMenu(h), 0u);
+        ui->drawMenuBar(h);
+        ui->close(h);
+        ui->destroyWindow(h);
+    }
+    ui->insertMenuItem(0, 0, {false, "&Open", 32, 0});
+    ui->deleteMenuByPosition(0, 0);
+    ui->deleteMenuById(0, 32);
+    EXPECT_EQ(ui->menuItemCount(0), 0);
+    EXPECT_EQ(ui->menuItem(0, 0).text, "");
+    EXPECT_EQ(ui->getSubMenu(0, 0), 0u);
+    EXPECT_EQ(ui->getFocus(), input);
+    EXPECT_EQ(ui->clipboardText(), "clip");
+    EXPECT_EQ(ui->getText(input), "5");
+    EXPECT_TRUE(proc.commands.empty());
+    EXPECT_EQ(proc.closes, 0);
+}
+
+TEST_P(UiContract, CloseAsksTheWindowProcedureWhichMayKeepTheWindow) {
+    Recorder help;
+    help.ui = ui;
+    const Hwnd w = ui->createWindow("Instructions", WS_OVERLAPPEDWINDOW, {50, 215, 640, 150}, window, &help,
+                                    {255, 255, 255});
+    const Hwnd text = ui->createControl(ControlClass::Edit, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
+                                        {0, 0, 0, 0}, w, 302);
+    help.keepOnClose = true;
+    ui->close(w);
+    EXPECT_TRUE(ui->isWindow(w));
+    help.keepOnClose = false;
+    ui->close(w);
+    backend->settle();
+    EXPECT_FALSE(ui->isWindow(w));
+    EXPECT_FALSE(ui->isWindow(text));
+    EXPECT_EQ(help.closes, 2);
+    EXPECT_EQ(help.destroys, 1);
+    EXPECT_TRUE(ui->isWindow(window)) << "closing a help window leaves the main window";
+    EXPECT_EQ(proc.closes, 0);
+}
+
+TEST_P(UiContract, CreationRunsInsideCreateWindowAndShowingReportsTheClientSize) {
+    Recorder help;
+    help.ui = ui;
+    const Hwnd w = ui->createWindow("Functions", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 235, 640, 150}, window,
+                                    &help, {255, 255, 255});
+    backend->settle();
+    ASSERT_EQ(help.created, std::vector<Hwnd>{w});
+    EXPECT_TRUE(help.existedAtCreate.front());
+    ASSERT_FALSE(help.sizes.empty());
+    EXPECT_EQ(help.sizes.back(), ui->clientSize(w));
+    ui->moveWindow(w, {100, 235, 500, 300});
+    backend->settle();
+    EXPECT_EQ(help.sizes.back(), ui->clientSize(w));
+    EXPECT_EQ(ui->clientSize(w).w, 500 - (640 - help.sizes.front().w));
+    ui->destroyWindow(w);
+}
+
+TEST_P(UiContract, MovingATopLevelWindowSetsItsOuterSizeAndKeepsTheNonClientHeight) {
+    const Hmenu file = ui->createPopupMenu();
+    ui->insertMenuItem(file, 0, {false, "E&xit", 2, 0});
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&File", 0, file});
+    ui->setMenu(window, bar);
+    const int nonClient = 190 - ui->clientSize(window).h;
+    EXPECT_GT(nonClient, 0) << "the menu bar takes room";
+    ui->moveWindow(window, {112, 20, 300, 190 + 20 * 5});
+    backend->settle();
+    EXPECT_EQ(ui->windowRect(window), (Rect{112, 20, 300, 290}));
+    EXPECT_EQ(ui->clientSize(window).h, 290 - nonClient);
+
+    ui->moveWindow(input, {15, 195, 165, 20});
+    EXPECT_EQ(ui->windowRect(input), (Rect{15, 195, 165, 20}));
+    EXPECT_EQ(ui->clientSize(input), (Size{165, 20}));
+}
+
+TEST_P(UiContract, TheScreenHasASize) {
+    const Size s = ui->screenSize();
+    EXPECT_GT(s.w, 0);
+    EXPECT_GT(s.h, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, UiContract, ::testing::ValuesIn(contractBackends()),
+                         [](const ::testing::TestParamInfo<BackendFactory>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace platform_test

@@ -1,0 +1,30 @@
+#include "platform/headless/headless_ui.h"
+#include "tests/platform/backend.h"
+
+namespace platform_test {
+namespace {
+
+class HeadlessBackend : public Backend {
+public:
+    ui::UiOps& ui() override { return ui_; }
+    void type(ui::Hwnd box, std::string_view keys) override { ui_.typeText(box, keys); }
+    void select(ui::Hwnd box, int start, int end) override { ui_.setSelection(box, start, end); }
+    int caret(ui::Hwnd box) override { return ui_.caret(box); }
+    std::pair<int, int> selection(ui::Hwnd box) override { return ui_.selection(box); }
+    void clickButton(ui::Hwnd button) override { ui_.clickButton(button); }
+    void chooseMenuItem(ui::Hwnd window, int barPos, int itemPos) override {
+        const ui::Hmenu sub = ui_.getSubMenu(ui_.getMenu(window), barPos);
+        ui_.clickCommand(window, ui_.menuItem(sub, itemPos).id);
+    }
+
+private:
+    ui::HeadlessUi ui_;
+};
+
+}  // namespace
+
+std::vector<BackendFactory> contractBackends() {
+    return {{"Headless", [] { return std::make_unique<HeadlessBackend>(); }}};
+}
+
+}  // namespace platform_test

@@ -1,0 +1,58 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "platform/qt/qt_ui.h"
+#include "tests/platform/backend.h"
+
+namespace platform_test {
+namespace {
+
+class QtBackend : public Backend {
+public:
+    ui::UiOps& ui() override { return ui_; }
+    void type(ui::Hwnd box, std::string_view keys) override {
+        QTest::keyClicks(ui_.widget(box), QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size())));
+    }
+    void select(ui::Hwnd box, int start, int end) override {
+        if (auto* e = lineEdit(box)) {
+            if (start == end) e->setCursorPosition(start);
+            else e->setSelection(start, end - start);
+        }
+    }
+    int caret(ui::Hwnd box) override {
+        auto* e = lineEdit(box);
+        return e ? e->cursorPosition() : 0;
+    }
+    std::pair<int, int> selection(ui::Hwnd box) override {
+        auto* e = lineEdit(box);
+        if (!e) return {0, 0};
+        if (!e->hasSelectedText()) return {e->cursorPosition(), e->cursorPosition()};
+        return {e->selectionStart(), e->selectionEnd()};
+    }
+    void clickButton(ui::Hwnd button) override { QTest::mouseClick(ui_.widget(button), Qt::LeftButton); }
+    void chooseMenuItem(ui::Hwnd window, int barPos, int itemPos) override {
+        QMenuBar* bar = ui_.menuBar(window);
+        QMenu* menu = bar ? bar->actions().value(barPos)->menu() : nullptr;
+        if (menu) menu->actions().value(itemPos)->trigger();
+    }
+    void settle() override {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    QLineEdit* lineEdit(ui::Hwnd h) { return qobject_cast<QLineEdit*>(ui_.widget(h)); }
+    ui::QtUi ui_;
+};
+
+}  // namespace
+
+std::vector<BackendFactory> contractBackends() {
+    return {{"Qt", [] { return std::make_unique<QtBackend>(); }}};
+}
+
+}  // namespace platform_test

@@ -1,0 +1,328 @@
+// What only the Qt back end can show: real key events into real widgets, real
+// message boxes that leave the main window usable, printing into a PDF file.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_ui.h"
+#include "platform/testing/scripted_responder.h"
+
+namespace {
+
+using namespace ui;
+
+constexpr std::uint32_t EDIT_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_RIGHT;
+
+struct Proc : WindowProc {
+    UiOps* ui = nullptr;
+    std::vector<std::string> changes;  // the box's text at each change notification
+    std::function<void(Hwnd)> onChange;
+    int activations = 0, focusCalls = 0, closes = 0, destroys = 0;
+    bool keepOnClose = true;
+    std::function<void(PaintContext&)> paint;
+    void onCommand(int, int code, Hwnd control) override {
+        if (code != EN_CHANGE) return;
+        changes.push_back(ui->getText(control));
+        if (onChange) onChange(control);
+    }
+    void onActivate() override { ++activations; }
+    void onSetFocus() override { ++focusCalls; }
+    bool onClose() override {
+        ++closes;
+        return keepOnClose;
+    }
+    void onDestroy() override { ++destroys; }
+    void onPaint(PaintContext& pc) override {
+        if (paint) paint(pc);
+    }
+};
+
+class QtBackEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        proc.ui = &qt;
+        window = qt.createWindow("Calculator by Quor-9.0", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                                 {112, 20, 300, 190}, 0, &proc, {255, 255, 198});
+        input = qt.createControl(ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+        qt.showWindow(window);
+        QCoreApplication::processEvents();
+    }
+    QLineEdit* lineEdit(Hwnd h) { return qobject_cast<QLineEdit*>(qt.widget(h)); }
+
+    Proc proc;
+    QtUi qt;
+    Hwnd window = 0, input = 0;
+};
+
+TEST_F(QtBackEnd, RealKeyClicksNotifyOncePerKeyAlsoWhenTheHandlerRewritesTheBox) {
+    // As the pop-up does: at "12+" the handler leaves only the operator, caret after it.
+    proc.onChange = [&](Hwnd box) {
+        if (qt.getText(box) == "12+") {
+            qt.setText(box, "+");
+            qt.keyRight(box);
+            qt.dropSelection(box);
+        }
+    };
+    QTest::keyClicks(lineEdit(input), "12+5");
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "12+", "+", "+5"}));
+    EXPECT_EQ(lineEdit(input)->text(), "+5");
+    EXPECT_EQ(lineEdit(input)->cursorPosition(), 2);
+}
+
+TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
+    QTest::keyClicks(lineEdit(input), "12");
+    lineEdit(input)->selectAll();
+    QTest::keySequence(lineEdit(input), QKeySequence::Cut);
+    QTest::keySequence(lineEdit(input), QKeySequence::Paste);
+    QTest::keySequence(lineEdit(input), QKeySequence::Paste);
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "", "12", "1212"}));
+}
+
+// Answers the first visible message box that appears, after letting act() run
+// while it is open; gives up (dismissing every box) after five seconds.
+void whenABoxIsOpen(std::function<void(QMessageBox*)> act) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                delete clock;
+                act(box);
+                return;
+            }
+        }
+        if (clock->elapsed() > 5000) {
+            ADD_FAILURE() << "no message box appeared";
+            timer->stop();
+            timer->deleteLater();
+            delete clock;
+        }
+    });
+    timer->start(10);
+}
+
+TEST_F(QtBackEnd, AnOpenMessageBoxLeavesTheMainWindowUsable) {
+    bool ownerless = false, modeless = false, nothingModal = false;
+    std::vector<std::string> changesWhileOpen;
+    whenABoxIsOpen([&](QMessageBox* box) {
+        ownerless = box->parentWidget() == nullptr;
+        modeless = box->windowModality() == Qt::NonModal;
+        nothingModal = QApplication::activeModalWidget() == nullptr;
+        QTest::keyClicks(lineEdit(input), "7");
+        changesWhileOpen = proc.changes;
+        box->button(QMessageBox::Ok)->click();
+    });
+    const int answer = qt.messageBox("Value out of range", "Domain Error", MB_OK);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_TRUE(ownerless);
+    EXPECT_TRUE(modeless);
+    EXPECT_TRUE(nothingModal);
+    EXPECT_EQ(changesWhileOpen, std::vector<std::string>{"7"});
+    EXPECT_EQ(qt.getText(input), "7");
+}
+
+TEST_F(QtBackEnd, AMessageBoxHasTheButtonsIconAndDefaultOfItsFlags) {
+    struct Row {
+        const char* rule;
+        std::uint32_t flags;
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::StandardButton defaultButton;
+        QMessageBox::Icon icon;
+        int escapeAnswer;
+    };
+    const Row rows[] = {
+        {"OK alone, no icon", MB_OK, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::NoIcon, IDOK},
+        {"yes, no, cancel with the second button as default", MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION,
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::No, QMessageBox::Question, IDCANCEL},
+        {"the stop icon", MB_OK | MB_ICONHAND, {QMessageBox::Ok}, QMessageBox::Ok, QMessageBox::Critical, IDOK},
+        {"yes and no, escape means no", MB_YESNO | MB_ICONEXCLAMATION, {QMessageBox::Yes, QMessageBox::No},
+         QMessageBox::Yes, QMessageBox::Warning, IDNO},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        std::vector<QMessageBox::StandardButton> buttons;
+        QMessageBox::StandardButton def = QMessageBox::NoButton;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString text;
+        whenABoxIsOpen([&](QMessageBox* box) {
+            for (QAbstractButton* b : box->buttons()) buttons.push_back(box->standardButton(b));
+            def = box->standardButton(box->defaultButton());
+            icon = box->icon();
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(qt.messageBox("Line one\nline two", "Caption", r.flags), r.escapeAnswer);
+        std::sort(buttons.begin(), buttons.end());
+        std::vector<QMessageBox::StandardButton> expected = r.buttons;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(def, r.defaultButton);
+        EXPECT_EQ(icon, r.icon);
+        EXPECT_EQ(text, "Line one\nline two");
+    }
+}
+
+TEST_F(QtBackEnd, MenusAreQtMenusWithTheirMnemonicsAndSeparators) {
+    const Hmenu file = qt.createPopupMenu();
+    qt.insertMenuItem(file, 0, {false, "&New Calculation", 31, 0});
+    qt.insertMenuItem(file, 1, {true, "", 0, 0});
+    qt.insertMenuItem(file, 2, {false, "&Save ", 33, 0});
+    qt.insertMenuItem(file, 1, {false, "&Open", 32, 0});
+    const Hmenu bar = qt.createMenu();
+    qt.insertMenuItem(bar, 0, {false, "&File", 0, file});
+    qt.setMenu(window, bar);
+    QMenuBar* qbar = qt.menuBar(window);
+    ASSERT_NE(qbar, nullptr);
+    ASSERT_EQ(qbar->actions().size(), 1);
+    EXPECT_EQ(qbar->actions()[0]->text(), "&File");
+    const QList<QAction*> items = qbar->actions()[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text(), "&New Calculation");
+    EXPECT_EQ(items[1]->text(), "&Open");
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), "&Save ");
+    EXPECT_EQ(qbar->geometry().top(), 0);
+    EXPECT_EQ(qt.clientArea(window)->geometry().top(), qbar->height());
+}
+
+TEST_F(QtBackEnd, AFixedWindowCannotBeResizedOrMaximizedAndAnOverlappedOneCan) {
+    QWidget* main = qt.widget(window);
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowMinimizeButtonHint);
+    Proc help;
+    help.ui = &qt;
+    const Hwnd w = qt.createWindow("Menu Instructions", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {120, 255, 640, 150},
+                                   window, &help, {255, 255, 255});
+    EXPECT_NE(qt.widget(w)->minimumSize(), qt.widget(w)->maximumSize());
+    EXPECT_TRUE(qt.widget(w)->isWindow());
+    qt.destroyWindow(w);
+}
+
+TEST_F(QtBackEnd, TheClientAreaShowsTheBackgroundUnderWhatTheProcedurePaints) {
+    proc.paint = [](PaintContext& pc) { pc.fillRect({187, 20, 113, 800}, {203, 232, 255}); };
+    qt.destroyWindow(input);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QImage img = qt.clientArea(window)->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(250, 100)), QColor(203, 232, 255)) << "the band";
+    EXPECT_EQ(QColor(img.pixel(50, 100)), QColor(255, 255, 198)) << "the background";
+}
+
+TEST_F(QtBackEnd, ClosingTheWindowAsksItsProcedure) {
+    proc.keepOnClose = true;
+    qt.widget(window)->close();
+    EXPECT_EQ(proc.closes, 1);
+    EXPECT_TRUE(qt.isWindow(window));
+    EXPECT_TRUE(qt.widget(window)->isVisible());
+    proc.keepOnClose = false;
+    qt.widget(window)->close();
+    EXPECT_EQ(proc.closes, 2);
+    EXPECT_EQ(proc.destroys, 1);
+    EXPECT_FALSE(qt.isWindow(window));
+}
+
+TEST_F(QtBackEnd, ActivatingTheWindowTellsItsProcedure) {
+    QWidget* main = qt.widget(window);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    EXPECT_GE(proc.activations, 1);
+    EXPECT_GE(proc.focusCalls, 1);
+}
+
+TEST_F(QtBackEnd, PostQuitEndsTheMessageLoopWithItsCode) {
+    QTimer::singleShot(0, [&] { qt.postQuit(3); });
+    EXPECT_EQ(qt.runMessageLoop(), 3);
+    qt.postQuit(0);
+    EXPECT_EQ(qt.runMessageLoop(), 0) << "a quit posted before the loop ends it at once";
+}
+
+struct Word {
+    double x, y;
+};
+
+// Every word that pdftotext finds, with its top-left corner in points.
+std::multimap<std::string, Word> wordsOf(const QString& pdf) {
+    QProcess p;
+    p.start(PDFTOTEXT, {"-bbox", pdf, "-"});
+    p.waitForFinished(20000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    std::multimap<std::string, Word> out;
+    static const QRegularExpression re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.insert({m.captured(3).toStdString(), {m.captured(1).toDouble(), m.captured(2).toDouble()}});
+    }
+    return out;
+}
+
+TEST_F(QtBackEnd, PrintingIntoAPdfFileDrawsTheLinesAtTheirPlaces) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("page.pdf");
+    ScriptedResponder responder;
+    responder.expectPrint(PrintTarget{"", pdf.toStdString()});
+    qt.setResponder(&responder);
+    {
+        std::unique_ptr<PrintPage> page = qt.beginPrint(window, "Bitmap Printing Test");
+        ASSERT_NE(page, nullptr);
+        const TextMetrics tm = page->textMetrics();
+        ASSERT_GT(tm.height, 0);
+        ASSERT_GT(tm.aveCharWidth, 0);
+        const int h = tm.height + tm.externalLeading;
+        page->textOut(100, 100, "Calculator By Quor");
+        page->textOut(100, 100 + 2 * h, "Define fixed=14.00");
+        page->tabbedTextOut(100, 100 + 3 * h, "\tDisplays", 5 * tm.aveCharWidth, 100);
+        page->end();
+        // The ratio of the line step to the tab stop does not depend on the resolution.
+        responder.verifyDone();
+        qt.setResponder(nullptr);
+        const auto words = wordsOf(pdf);
+        ASSERT_EQ(words.count("Calculator"), 1u);
+        ASSERT_EQ(words.count("fixed=14.00"), 1u) << "no ligature: the letters read back as drawn";
+        ASSERT_EQ(words.count("Displays"), 1u);
+        const Word title = words.find("Calculator")->second;
+        const Word tabbed = words.find("Displays")->second;
+        const Word second = words.find("Define")->second;
+        EXPECT_NEAR(second.x, title.x, 0.5);
+        const double lineStep = (tabbed.y - title.y) / 3;
+        const double tabStop = tabbed.x - title.x;
+        EXPECT_NEAR(tabStop / lineStep, 5.0 * tm.aveCharWidth / h, 0.02);
+        EXPECT_NEAR(second.y - title.y, 2 * lineStep, 0.5);
+    }
+
+    QProcess layout;
+    layout.start(PDFTOTEXT, {"-layout", pdf, "-"});
+    layout.waitForFinished(20000);
+    const QStringList lines = QString::fromUtf8(layout.readAllStandardOutput()).split('\n');
+    QStringList found;
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty()) found << l.trimmed();
+    EXPECT_EQ(found.mid(0, 3), (QStringList{"Calculator By Quor", "Define fixed=14.00", "Displays"}));
+}
+
+}  // namespace
