@@ -1,6 +1,7 @@
 // The function table: the calculator's vocabulary of named functions, as data.
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/engine_internal.h"
 
@@ -130,12 +131,36 @@ constexpr Function kFunctions[] = {
      O::KeepFirst, [](double a, double, int) { return gammaValue(a); }},
 };
 
+// Names are at most five characters, so a name packs into one integer together with its
+// length; the lookup on every function word is then a scan over integers.
+constexpr std::size_t kMaxNameLength = 5;
+
+constexpr std::uint64_t packName(std::string_view name) {
+    std::uint64_t key = static_cast<std::uint64_t>(name.size()) << 56;
+    for (std::size_t i = 0; i < name.size(); ++i) key |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return key;
+}
+
+struct NameKey {
+    std::uint64_t key;
+    unsigned char function;  // index into kFunctions
+};
+
+// Built once at start-up from the table above (44 names).
+const auto kNameKeys = [] {
+    std::array<NameKey, 48> keys{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::size(kFunctions); ++i)
+        for (std::string_view name : kFunctions[i].names)
+            if (!name.empty()) keys.at(n++) = {packName(name), static_cast<unsigned char>(i)};
+    return keys;
+}();
+
 const Function* findFunction(std::string_view word) {
-    for (const Function& f : kFunctions) {
-        for (std::string_view name : f.names) {
-            if (!name.empty() && name == word) return &f;
-        }
-    }
+    if (word.empty() || word.size() > kMaxNameLength) return nullptr;
+    const std::uint64_t key = packName(word);
+    for (const NameKey& k : kNameKeys)
+        if (k.key == key) return &kFunctions[k.function];
     return nullptr;
 }
 
