@@ -1,1 +1,147 @@
+// Printing on the Qt back end into a PDF file, read back with pdftotext -layout.
+#include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_ui.h"
+#include "platform/testing/scripted_responder.h"
+#include "sheet/sheet_state.h"
+#include "store/printing.h"
+#include "store/saved_calcs.h"
+
+namespace {
+
+// The text lines of a PDF in page order; blank lines left out, blanks trimmed and each
+// run of blanks (a tab, or the gap pdftotext estimates) made one.
+std::vector<std::string> pdfTextLines(const std::string& pdf, std::vector<std::size_t>* indents = nullptr) {
+    std::vector<std::string> lines;
+    std::string command = "pdftotext -layout '" + pdf + "' -";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    ::pclose(pipe);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\n\f", start);
+        if (end == std::string::npos) end = text.size();
+        std::string raw = text.substr(start, end - start);
+        std::string line;
+        for (char c : raw)
+            if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
+        if (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) {
+            lines.push_back(line);
+            if (indents) indents->push_back(raw.find_first_not_of(' '));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+class MainProc : public ui::WindowProc {
+public:
+    sheet::Sheet* sheet = nullptr;
+    void onCommand(int, int code, ui::Hwnd) override {
+        if (code == ui::EN_CHANGE && sheet) sheet->onEditChange();
+    }
+};
+
+class PrintPdfQtTest : public ::testing::Test {
+protected:
+    PrintPdfQtTest() {
+        ui.setResponder(&responder);
+        proc.sheet = &sheet;
+        mainWindow = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU,
+                                     {100, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
+                                     {255, 255, 225});
+        sheet.createControls(mainWindow);
+        ui::Hmenu bar = ui.createMenu();
+        for (const char* title : {"&File", "&Edit", "&Memory"}) {
+            ui::MenuItemInfo entry;
+            entry.text = title;
+            entry.submenu = ui.createPopupMenu();
+            ui.insertMenuItem(bar, ui.menuItemCount(bar), entry);
+        }
+        ui.setMenu(mainWindow, bar);
+        sheet.refreshResult();
+        std::string pattern = (std::filesystem::temp_directory_path() / "store_pdf_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) folder = pattern;
+    }
+    ~PrintPdfQtTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        ui.setResponder(nullptr);
+    }
+    // Each piece is written as a person would finish typing it: a trailing operator pops.
+    void enter(std::initializer_list<const char*> pieces) {
+        for (const char* piece : pieces) ui.setText(sheet.controls.inputBox, ui.getText(sheet.controls.inputBox) + piece);
+    }
+    std::string printTo(const char* name, const std::function<void()>& print) {
+        std::string pdf = (folder / name).string();
+        ui::PrintTarget target;
+        target.pdfFile = pdf;
+        responder.expectPrint(target);
+        print();
+        responder.verifyDone();
+        return pdf;
+    }
+
+    ui::ScriptedResponder responder;
+    ui::QtUi ui;
+    MainProc proc;
+    sheet::Sheet sheet{ui};
+    store::LocalTime now{2007, 10, 29, 15, 5};
+    store::SavedCalcs calcs{sheet, [this] { return now; }};
+    ui::Hwnd mainWindow = 0;
+    std::filesystem::path folder;
+};
+
+TEST_F(PrintPdfQtTest, CalculationsPageReadsBackInOrder) {
+    enter({"12+", "7+", "3"});
+    sheet.clearCommand(calcs);
+    now.minute = 7;
+    enter({"25/2.5"});
+    sheet.clearCommand(calcs);
+    const std::string longTerm = std::string(45, '1') + "." + std::string(44, '2');  // 90 characters
+    enter({(longTerm + "-").c_str(), "1"});
+    now.minute = 20;
+    std::string pdf = printTo("calcs.pdf", [&] { store::printCalculations(calcs, mainWindow); });
+
+    std::vector<std::string> expected{"Calculator By Quor",        "12",  "+7",     "+3=22.00",
+                                      "Saved: 10/29/2007 3:05 PM", "25/2.5=10.00",  "Saved: 10/29/2007 3:07 PM",
+                                      longTerm,                    "-1=" + ui.getText(sheet.controls.resultBox),
+                                      "Printed: 10/29/2007 3:20 PM"};
+    EXPECT_EQ(pdfTextLines(pdf), expected);
+}
+
+TEST_F(PrintPdfQtTest, HelpPageReadsBackInOrder) {
+    std::vector<std::string> table{"", "Display Menu", "\tFixed-2\tshows two decimals", "Last line"};
+    std::string pdf =
+        printTo("help.pdf", [&] { store::printHelpText(ui, table, mainWindow, "10/29/2007 3:20 PM"); });
+    std::vector<std::size_t> indents;
+    std::vector<std::string> lines = pdfTextLines(pdf, &indents);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Calculator By Quor-8.82 Printed: 10/29/2007 3:20 PM", "Display Menu",
+                                                "Fixed-2 shows two decimals", "Last line"}));
+    // A line that opens with a tab starts at the first tab stop, right of the margin.
+    ASSERT_EQ(indents.size(), 4u);
+    EXPECT_GT(indents[2], indents[1]);
+    EXPECT_EQ(indents[1], indents[3]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
