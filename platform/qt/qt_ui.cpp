@@ -252,28 +252,19 @@ public:
     }
     ClientArea* client() const { return client_; }
     QMenuBar* bar() const { return bar_; }
+    const std::vector<QMenuBar*>& rows() const { return rows_; }
+    // The attached menu bar holds the entries; rows of real bars show them.
     void setBar(QMenuBar* bar) {
-        if (bar_ == bar) return;
-        if (bar_) {
-            bar_->hide();
-            bar_->setParent(nullptr);
-        }
         bar_ = bar;
-        if (bar_) {
-            bar_->setParent(this);
-            bar_->show();
-        }
+        menuChanged();
+    }
+    void menuChanged() {
+        rowsDirty_ = true;
         layoutChildren();
     }
-    int barHeight() const {
-        if (!bar_) return 0;
-        const int hfw = bar_->heightForWidth(width());
-        return hfw > 0 ? hfw : bar_->sizeHint().height();
-    }
     void layoutChildren() {
-        const int mh = barHeight();
-        if (bar_) bar_->setGeometry(0, 0, width(), mh);
-        client_->setGeometry(0, mh, width(), std::max(0, height() - mh));
+        const int top = layoutRows();
+        client_->setGeometry(0, top, width(), std::max(0, height() - top));
     }
 
 protected:
@@ -297,10 +288,58 @@ protected:
     }
 
 private:
+    // Entries that do not fit the width go on to a further row, as the platform's
+    // menu bar wraps; the client area starts under the last row. Returns its top.
+    int layoutRows() {
+        const QList<QAction*> entries = bar_ ? bar_->actions() : QList<QAction*>();
+        if (rowsDirty_ || width() != rowsWidth_ || entries != rowsEntries_) {
+            rowsDirty_ = false;
+            rowsWidth_ = width();
+            rowsEntries_ = entries;
+            std::size_t used = 0;
+            qsizetype i = 0;
+            while (bar_ && (i < entries.size() || used == 0)) {
+                QMenuBar* row = used < rows_.size() ? rows_[used] : nullptr;
+                if (!row) {
+                    row = new QMenuBar(this);
+                    row->setNativeMenuBar(false);
+                    rows_.push_back(row);
+                }
+                for (QAction* a : row->actions()) row->removeAction(a);
+                if (i < entries.size()) row->addAction(entries[i++]);
+                while (i < entries.size()) {
+                    row->addAction(entries[i]);
+                    if (row->sizeHint().width() > width()) {
+                        row->removeAction(entries[i]);
+                        break;
+                    }
+                    ++i;
+                }
+                ++used;
+            }
+            while (rows_.size() > used) {
+                delete rows_.back();
+                rows_.pop_back();
+            }
+        }
+        int y = 0;
+        for (QMenuBar* row : rows_) {
+            const int h = row->sizeHint().height();
+            row->setGeometry(0, y, width(), h);
+            row->show();
+            y += h;
+        }
+        return y;
+    }
+
     QtUi::Impl& d_;
     Hwnd h_;
     ClientArea* client_ = nullptr;
     QPointer<QMenuBar> bar_;
+    std::vector<QMenuBar*> rows_;
+    bool rowsDirty_ = true;
+    int rowsWidth_ = -1;
+    QList<QAction*> rowsEntries_;
 };
 
 TopWindow* QtUi::Impl::top(Hwnd h) {
@@ -312,7 +351,7 @@ void QtUi::Impl::relayoutFor(Hmenu m) {
     const MenuRec* mr = findMenu(m);
     for (int depth = 0; mr && !mr->bar && depth < 16; ++depth) mr = findMenu(mr->parent);
     if (!mr) return;
-    if (TopWindow* t = top(mr->window)) t->layoutChildren();
+    if (TopWindow* t = top(mr->window)) t->menuChanged();
 }
 
 void QtUi::Impl::destroyMenu(Hmenu m) {
@@ -757,8 +796,9 @@ Hmenu QtUi::createMenu() {
     const Hmenu m = d_->nextHmenu++;
     Impl::MenuRec& mr = d_->menus[m];
     mr.bar = true;
+    // Holds the entries; the window shows them in rows of its own bars (never a
+    // desktop-wide menu bar, so the client area is where it is designed).
     mr.qbar = new QMenuBar();
-    // In the window, not in a desktop-wide menu bar, so the client area is where it is designed.
     mr.qbar->setNativeMenuBar(false);
     return m;
 }
@@ -849,8 +889,8 @@ Hmenu QtUi::getMenu(Hwnd h) const {
 void QtUi::drawMenuBar(Hwnd h) {
     TopWindow* t = d_->top(h);
     if (!t) return;
-    t->layoutChildren();
-    if (t->bar()) t->bar()->update();
+    t->menuChanged();
+    for (QMenuBar* row : t->rows()) row->update();
 }
 
 // --- things that wait for a person ---
@@ -919,6 +959,11 @@ QWidget* QtUi::widget(Hwnd h) const {
 QWidget* QtUi::clientArea(Hwnd h) const {
     const Impl::Rec* r = d_->find(h);
     return r && r->topLevel ? r->client.data() : nullptr;
+}
+
+std::vector<QMenuBar*> QtUi::menuBarRows(Hwnd h) const {
+    TopWindow* t = d_->top(h);
+    return t ? t->rows() : std::vector<QMenuBar*>{};
 }
 
 QMenuBar* QtUi::menuBar(Hwnd h) const {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui_ops.h"
 
@@ -111,7 +112,8 @@ public:
     // For tests and the program's main: the widgets behind a handle.
     QWidget* widget(Hwnd h) const;      // a top-level window or a control
     QWidget* clientArea(Hwnd h) const;  // a top-level window's client area
-    QMenuBar* menuBar(Hwnd h) const;    // the menu bar attached to a top-level window
+    QMenuBar* menuBar(Hwnd h) const;    // the menu bar attached to a top-level window: its entries
+    std::vector<QMenuBar*> menuBarRows(Hwnd h) const;  // the rows that show them, top first
     Hwnd handleOf(const QWidget* w) const;  // the handle of w or of the nearest ancestor that has one
     QtResponder& defaultResponder();
 

@@ -206,8 +206,39 @@ TEST_F(QtBackEnd, MenusAreQtMenusWithTheirMnemonicsAndSeparators) {
     EXPECT_EQ(items[1]->text(), "&Open");
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3]->text(), "&Save ");
-    EXPECT_EQ(qbar->geometry().top(), 0);
-    EXPECT_EQ(qt.clientArea(window)->geometry().top(), qbar->height());
+    const std::vector<QMenuBar*> rows = qt.menuBarRows(window);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->actions(), qbar->actions());
+    EXPECT_EQ(rows[0]->geometry().top(), 0);
+    EXPECT_EQ(qt.clientArea(window)->geometry().top(), rows[0]->height());
+}
+
+TEST_F(QtBackEnd, AMenuBarTooWideForTheWindowWrapsOntoAnotherRow) {
+    const Hmenu bar = qt.createMenu();
+    for (const char* name : {"&File", "&Edit", "&Memory", "&Display", "&Trig", "&Variables", "&Help"}) {
+        const Hmenu m = qt.createPopupMenu();
+        qt.insertMenuItem(m, 0, {false, "&About", 19, 0});
+        qt.insertMenuItem(bar, qt.menuItemCount(bar), {false, name, 0, m});
+    }
+    qt.setMenu(window, bar);
+    const int oneRowClient = [&] {
+        qt.moveWindow(window, {112, 20, 2000, 190});
+        return qt.clientSize(window).h;
+    }();
+    qt.moveWindow(window, {112, 20, 120, 190});
+    const std::vector<QMenuBar*> rows = qt.menuBarRows(window);
+    ASSERT_GE(rows.size(), 2u);
+    QList<QAction*> shown;
+    int bottom = 0;
+    for (QMenuBar* row : rows) {
+        EXPECT_LE(row->sizeHint().width(), 120);
+        EXPECT_EQ(row->geometry().top(), bottom);
+        bottom = row->geometry().bottom() + 1;
+        shown += row->actions();
+    }
+    EXPECT_EQ(shown, qt.menuBar(window)->actions()) << "every menu is on a row, in order";
+    EXPECT_EQ(qt.clientArea(window)->geometry().top(), bottom);
+    EXPECT_LT(qt.clientSize(window).h, oneRowClient);
 }
 
 TEST_F(QtBackEnd, AFixedWindowCannotBeResizedOrMaximizedAndAnOverlappedOneCan) {
