@@ -103,10 +103,9 @@ private:
 };
 
 // Every help window's object, from its opening until after its window has gone;
-// nothing else in the program refers to them. The back end may still call an
-// object while it finishes destroying the window (a last resize as the menu bar
-// goes), so the objects of gone windows are freed at the next opening rather
-// than inside onDestroy, and those left at the end are freed with the program.
+// nothing else in the program refers to them. A window may be closed while its own
+// print dialog is open, so an object is freed only once its window has gone and none
+// of its calls is still running: at the next opening, or with the program.
 std::list<std::unique_ptr<HelpWindow>>& helpWindows() {
     static std::list<std::unique_ptr<HelpWindow>> windows;
     return windows;

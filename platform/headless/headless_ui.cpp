@@ -139,7 +139,13 @@ void HeadlessUi::destroyWindow(Hwnd h) {
         if (o != h && find(o) && find(o)->parent == h) destroyWindow(o);
     w = find(h);
     if (!w) return;
-    if (w->topLevel && w->proc) w->proc->onDestroy();
+    if (w->topLevel && w->proc) {
+        // The procedure may free itself in onDestroy: nothing may call it afterwards,
+        // also not the resize that taking down the menu bar causes.
+        WindowProc* proc = w->proc;
+        w->proc = nullptr;
+        proc->onDestroy();
+    }
     w = find(h);
     if (!w) return;
     if (w->menu) destroyMenu(w->menu);

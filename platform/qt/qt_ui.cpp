@@ -555,7 +555,13 @@ void QtUi::destroyWindow(Hwnd h) {
     for (Hwnd k : dependents) destroyWindow(k);
     r = d_->find(h);
     if (!r) return;
-    if (r->topLevel && r->proc) r->proc->onDestroy();
+    if (r->topLevel && r->proc) {
+        // The procedure may free itself in onDestroy: nothing may call it afterwards,
+        // also not the resize that taking down the menu bar causes.
+        WindowProc* proc = r->proc;
+        r->proc = nullptr;
+        proc->onDestroy();
+    }
     r = d_->find(h);
     if (!r) return;
     if (r->menu) d_->destroyMenu(r->menu);
