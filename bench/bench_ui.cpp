@@ -93,8 +93,10 @@ void WindowStartUp(benchmark::State& state) {
         QApplication::processEvents();
         state.SetIterationTime(secondsSince(start));
         window.reset();
+        // The window's widgets go at the next turn of the loop; they must go
+        // before the back end they belong to.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui.reset();
-        QApplication::processEvents();
     }
 }
 BENCHMARK(WindowStartUp)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -55,15 +55,17 @@ wall_us() {
   echo $(((end - start) / 1000))
 }
 
-startup=() program_wall=() bare_wall=()
+startup=() bare_startup=() program_wall=() bare_wall=()
 for _ in $(seq "$runs"); do
   startup+=("$(CALCBYQUOR_QUIT_AFTER_SHOW=1 "$program" 2>&1 >/dev/null | awk '/^startup_us/ { print $2 }')")
   program_wall+=("$(CALCBYQUOR_QUIT_AFTER_SHOW=1 wall_us "$program")")
+  bare_startup+=("$("$bare" 2>&1 >/dev/null | awk '/^startup_us/ { print $2 }')")
   bare_wall+=("$(wall_us "$bare")")
 done
 
 echo "== the program (median of $runs runs)"
-printf "  %-28s %10s us\n" "main to first shown window" "$(printf '%s\n' "${startup[@]}" | median)"
+printf "  %-28s %10s us   (bare Qt window: %s us)\n" "main to first shown window" \
+  "$(printf '%s\n' "${startup[@]}" | median)" "$(printf '%s\n' "${bare_startup[@]}" | median)"
 printf "  %-28s %10s us   (bare Qt window: %s us)\n" "exec to quit" \
   "$(printf '%s\n' "${program_wall[@]}" | median)" "$(printf '%s\n' "${bare_wall[@]}" | median)"
 

@@ -34,6 +34,12 @@ protected:
         ui.showWindow(main);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.widget(main)));
     }
+    ~QtShellTest() override {
+        window.reset();
+        // The window's widgets go at the next turn of the loop; they must go
+        // before the back end they belong to.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     sheet::SheetState& state() { return window->sheet().state; }
     const sheet::SheetControls& controls() { return window->sheet().controls; }
