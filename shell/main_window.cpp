@@ -4,10 +4,7 @@
 
 #include <span>
 
-#if __has_include("shell/help_window.h")
 #include "shell/help_window.h"
-#define CALC_HAVE_HELP_WINDOW 1
-#endif
 #include "store/printing.h"
 
 namespace shell {
@@ -212,14 +209,10 @@ void MainWindow::dispatch(int id) {
 }
 
 void MainWindow::openHelp(int id) {
-#ifdef CALC_HAVE_HELP_WINDOW
     const HelpKind kind = id == ID_INSTRUCTIONS ? HelpKind::Instructions
                           : id == ID_FUNCTIONS  ? HelpKind::Functions
                                                 : HelpKind::Menus;
     openHelpWindow(ui_, kind, window_, [this] { return savedCalcs_.timestampText(); });
-#else
-    (void)id;
-#endif
 }
 
 void MainWindow::about() { ui_.messageBox(aboutText(), ABOUT_CAPTION, ui::MB_OK); }
