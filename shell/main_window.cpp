@@ -80,9 +80,9 @@ std::string aboutText() {
 // Every command with a fixed id; the Recall Calc items (ids above 120) are added at
 // run time and handled after this table.
 const MainWindow::Command MainWindow::commands_[] = {
-    {ID_INSTRUCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(ID_INSTRUCTIONS); }},
-    {ID_FUNCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(ID_FUNCTIONS); }},
-    {ID_MENUS, [](MainWindow& w, ui::Hwnd) { w.openHelp(ID_MENUS); }},
+    {ID_INSTRUCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Instructions); }},
+    {ID_FUNCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Functions); }},
+    {ID_MENUS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Menus); }},
     {ID_ABOUT, [](MainWindow& w, ui::Hwnd) { w.about(); }},
     // Exit goes through the close handler like the close box, so unsaved work is asked about.
     {ID_EXIT, [](MainWindow& w, ui::Hwnd) { w.ui_.close(w.window_); }},
@@ -208,10 +208,8 @@ void MainWindow::dispatch(int id) {
     if (id > store::ID_CLEAR_CALCULATIONS) savedCalcs_.recallCalculation(id - store::ID_CLEAR_CALCULATIONS);
 }
 
-void MainWindow::openHelp(int id) {
-    const HelpKind kind = id == ID_INSTRUCTIONS ? HelpKind::Instructions
-                          : id == ID_FUNCTIONS  ? HelpKind::Functions
-                                                : HelpKind::Menus;
+// Every command opens a new window, also when one of the kind is open.
+void MainWindow::openHelp(HelpKind kind) {
     openHelpWindow(ui_, kind, window_, [this] { return savedCalcs_.timestampText(); });
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ui_ops.h"
+#include "shell/help_window.h"
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
 #include "store/saved_calcs.h"
@@ -91,7 +92,7 @@ public:
 private:
     void buildMenuBar();
     void settleClientHeight();
-    void openHelp(int id);
+    void openHelp(HelpKind kind);
     void about();
     int mainWindowX() const;
 
