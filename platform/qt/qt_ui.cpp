@@ -153,6 +153,9 @@ struct QtUi::Impl {
     Hwnd nextHwnd = 1;
     Hmenu nextHmenu = 1;
     Hwnd lastFocusTop = 0;
+    // Widgets of destroyed windows wait for the event loop to delete them; they refer
+    // to this back end, so the back end deletes those still waiting when it goes.
+    std::vector<QPointer<QWidget>> awaitingDeletion;
     int programmatic = 0;  // >0 while this back end edits a box itself
     std::optional<int> quitCode;
     bool loopRunning = false;
@@ -412,6 +415,7 @@ QtUi::~QtUi() {
     d_->recs.clear();
     d_->byWidget.clear();
     for (auto& w : tops) delete w.data();
+    for (auto& w : d_->awaitingDeletion) delete w.data();
 }
 
 Hwnd QtUi::createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
@@ -572,6 +576,8 @@ void QtUi::destroyWindow(Hwnd h) {
         // Later, not now: the widget may be inside one of its own event handlers.
         w->hide();
         w->deleteLater();
+        std::erase_if(d_->awaitingDeletion, [](const QPointer<QWidget>& p) { return p.isNull(); });
+        d_->awaitingDeletion.push_back(w);
     }
 }
 

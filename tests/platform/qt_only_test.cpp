@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -283,6 +284,29 @@ TEST_F(QtBackEnd, ActivatingTheWindowTellsItsProcedure) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main));
     EXPECT_GE(proc.activations, 1);
     EXPECT_GE(proc.focusCalls, 1);
+}
+
+// Destroyed windows' widgets are deleted by the event loop; a back end that goes
+// first must not leave them to call into it.
+TEST(QtBackEndLifetime, ABackEndGoneBeforeTheEventLoopRanLeavesNoWidgetBehind) {
+    QPointer<QWidget> windowWidget, boxWidget;
+    {
+        Proc proc;
+        QtUi qt;
+        proc.ui = &qt;
+        const Hwnd window = qt.createWindow("w", WS_CAPTION | WS_SYSMENU, {0, 0, 300, 190}, 0, &proc, {});
+        const Hwnd box = qt.createControl(ControlClass::Edit, "1", EDIT_STYLE, {15, 95, 165, 20}, window, 12);
+        qt.showWindow(window);
+        QCoreApplication::processEvents();
+        windowWidget = qt.widget(window);
+        boxWidget = qt.widget(box);
+        qt.destroyWindow(box);
+        qt.destroyWindow(window);
+    }
+    EXPECT_TRUE(windowWidget.isNull());
+    EXPECT_TRUE(boxWidget.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(QtBackEnd, PostQuitEndsTheMessageLoopWithItsCode) {
