@@ -22,6 +22,7 @@
 #include "platform/qt/qt_ui.h"
 #include "platform/testing/scripted_responder.h"
 #include "shell/main_window.h"
+#include "tests/shell/expected_menu_bar.h"
 
 namespace {
 
@@ -83,20 +84,8 @@ TEST_F(QtShellTest, KeyClicksIntoTheInputPopTermsAndShowTheAnswer) {
 }
 
 TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"&File", {"&New Calculation=31", "&Open=32", "-", "&Save =33", "Save &As...=34", "-", "&Print=35", "-",
-                   "E&xit=2"}},
-        {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62"}},
-        {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
-                     "Re&call 3=75"}},
-        {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102", "Fixed-&4=104", "Fixed-&6=106",
-                      "Fixed-&8=108", "Fixed-&10=110", "Fixed-&14=114"}},
-        {"&Trig", {"&Degrees=5", "&Radians=4"}},
-        {"&Variables", {"&Show Variables=40", "&Hide Variables=41", "&Clear Variables=42"}},
-        {"&Help", {"&Instructions=1", "&Functions=16", "&Menus=17", "-", "&About=19"}},
-    };
     // Texts and separators as the real menus show them, ids as the layer keeps them.
-    std::vector<std::pair<std::string, std::vector<std::string>>> shown;
+    shell_test::MenuBar shown;
     const QList<QAction*> bar = ui.menuBar(main)->actions();
     for (int m = 0; m < bar.size(); ++m) {
         std::vector<std::string> items;
@@ -110,7 +99,7 @@ TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
         }
         shown.emplace_back(bar[m]->text().toStdString(), items);
     }
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, shell_test::EXPECTED_MENU_BAR);
 
     // Choosing real items runs their commands.
     trigger(3, "Fixed-&14");

@@ -4,12 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/shell/expected_menu_bar.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace shell_test {
 namespace {
-
-using MenuBar = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // "text=id" per item, "-" per separator.
 MenuBar readMenuBar(const ui::HeadlessUi& ui, ui::Hmenu bar) {
@@ -29,20 +28,8 @@ MenuBar readMenuBar(const ui::HeadlessUi& ui, ui::Hmenu bar) {
 
 TEST_F(ShellTest, MenuBarHasEveryMenuWithItsExactTextsIdsAndSeparators) {
     start();
-    const MenuBar expected = {
-        {"&File", {"&New Calculation=31", "&Open=32", "-", "&Save =33", "Save &As...=34", "-", "&Print=35", "-",
-                   "E&xit=2"}},
-        {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62"}},
-        {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
-                     "Re&call 3=75"}},
-        {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102", "Fixed-&4=104", "Fixed-&6=106",
-                      "Fixed-&8=108", "Fixed-&10=110", "Fixed-&14=114"}},
-        {"&Trig", {"&Degrees=5", "&Radians=4"}},
-        {"&Variables", {"&Show Variables=40", "&Hide Variables=41", "&Clear Variables=42"}},
-        {"&Help", {"&Instructions=1", "&Functions=16", "&Menus=17", "-", "&About=19"}},
-    };
     ASSERT_EQ(ui.getMenu(main), window->menuBar());
-    EXPECT_EQ(readMenuBar(ui, ui.getMenu(main)), expected);
+    EXPECT_EQ(readMenuBar(ui, ui.getMenu(main)), EXPECTED_MENU_BAR);
 }
 
 TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {

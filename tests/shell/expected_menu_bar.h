@@ -1,0 +1,26 @@
+// The main window's menu bar as a person sees it: "text=id" per item, "-" per
+// separator. Both back ends' tests compare against this one table.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shell_test {
+
+using MenuBar = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+inline const MenuBar EXPECTED_MENU_BAR = {
+    {"&File", {"&New Calculation=31", "&Open=32", "-", "&Save =33", "Save &As...=34", "-", "&Print=35", "-",
+               "E&xit=2"}},
+    {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62"}},
+    {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
+                 "Re&call 3=75"}},
+    {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102", "Fixed-&4=104", "Fixed-&6=106",
+                  "Fixed-&8=108", "Fixed-&10=110", "Fixed-&14=114"}},
+    {"&Trig", {"&Degrees=5", "&Radians=4"}},
+    {"&Variables", {"&Show Variables=40", "&Hide Variables=41", "&Clear Variables=42"}},
+    {"&Help", {"&Instructions=1", "&Functions=16", "&Menus=17", "-", "&About=19"}},
+};
+
+}  // namespace shell_test
