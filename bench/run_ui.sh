@@ -9,16 +9,16 @@
 #   - the whole process from exec to quit, and its peak memory (maximum resident
 #     set), each beside a bare Qt 6 window built on its own (aim: within 10 MiB).
 # Usage: bench/run_ui.sh [extra Google Benchmark options]
-# BUILD_DIR (default build-bench), REPETITIONS (default 5) and RUNS (default 20) may be set.
+# BUILD_DIR (default build-bench-ui), REPETITIONS (default 5) and RUNS (default 20) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${BUILD_DIR:-build-bench}
+build=${BUILD_DIR:-build-bench-ui}
 reps=${REPETITIONS:-5}
 runs=${RUNS:-20}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=ON -DCALC_WITH_TESTS=OFF >/dev/null
 cmake --build "$build" -j 8 --target bench_ui calcbyquor >/dev/null
 cmake -S bench/bare_qt_window -B "$build/bare_qt_window" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/bare_qt_window" -j 8 >/dev/null
