@@ -54,6 +54,18 @@ TEST_F(Clear, ClearSaveWithFourBoxesReturnsToTheBaseLayout) {
     EXPECT_EQ(ui.caret(input()), 9);
 }
 
+// The store's limit message has no owner window: while it is open the person can
+// still pop boxes, which grow the sheet again. Those boxes go with the others, and
+// the sheet must end at its base size all the same.
+TEST_F(Clear, BoxesPoppedWhileTheStoreIsAskingGoAndTheSheetEndsAtItsBase) {
+    type("1+2+3+4+5");
+    RecordingSaver typingSaver([this] { return type("6+7+"); });
+    sheet.clearCommand(typingSaver);
+    ASSERT_EQ(typingSaver.calls.size(), 1u);
+    EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(layout(), "input 95 result 117 clearSave 80 clear 110 h 190");
+}
+
 // Only the E of ERROR passes the input filter, and the trailing rule drops it.
 TEST_F(Clear, ClearSaveAfterAnErrorStartsFromZero) {
     type("1/0");
