@@ -35,6 +35,12 @@ std::string recallItemText(int n) {
     return text;
 }
 
+// A line feed pasted into a box would end its line, or with a second one its block;
+// it goes in as the blank the box shows for it.
+void appendPiece(std::string& out, std::string_view piece) {
+    for (char c : piece) out += c == '\n' ? ' ' : c;
+}
+
 }  // namespace
 
 LocalTime systemLocalTime() {
@@ -69,10 +75,10 @@ std::string calcBlockBody(const sheet::SheetState& state) {
     std::string body;
     for (int k = 1; k < state.nextPopup && k < sheet::MAX_POPUP; ++k) {
         if (state.termSlots[k].empty()) continue;
-        body += state.termSlots[k];
+        appendPiece(body, state.termSlots[k]);
         body += '\n';
     }
-    body += state.inputText;
+    appendPiece(body, state.inputText);
     body += '=';
     body += state.resultText;
     return body;

@@ -35,7 +35,8 @@ struct SavedCalcStore {
 
 // A CalcBlock is the terms, one per line, then "input=result", then "Saved: time".
 // Empty term slots are left out: an empty term adds nothing to the expression, and an
-// empty line would read as the end of the block in a calculation file.
+// empty line would read as the end of the block in a calculation file. A line feed
+// inside a box's text (a pasted one) is taken as the blank the box shows for it.
 // The part before the "Saved:" line: terms each followed by a line feed, input, "=", result.
 std::string calcBlockBody(const sheet::SheetState& state);
 std::string calcBlock(const sheet::SheetState& state, std::string_view timestamp);

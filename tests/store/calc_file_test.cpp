@@ -139,6 +139,26 @@ TEST_F(CalcFileTest, EmptiedTermBoxIsNotWritten) {
     EXPECT_EQ(input(), "+4");
 }
 
+// A pasted text may bring line feeds into a box; written as they are they would end the
+// block early and shift every later one. They are written as the blanks the box shows.
+TEST_F(CalcFileTest, LineFeedsInABoxDoNotSplitItsBlock) {
+    type("2+");
+    ui.setClipboardText("7\n\n8");
+    ui.paste(sheet.state.popupBoxes[1]);
+    ui.paste(sheet.controls.inputBox);
+    ASSERT_EQ(input(), "+7\n\n8");
+    const std::string shown = result();
+    clear();
+    type("5");
+    std::string path = folder.file("Pasted.qor");
+    saveAs(path);
+    const std::string block = "7  82\n+7  8=" + shown + "\nSaved: 10/29/2007 3:05 PM";
+    EXPECT_EQ(readFile(path), "Calculator by Quor 2\n\n" + block + "\n\n5=5.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    EXPECT_EQ(storedBlocks(), std::vector<std::string>{block});
+    EXPECT_EQ(input(), "5");
+}
+
 // A wrong magic is refused before anything changes.
 TEST_F(CalcFileTest, WrongMagicIsABadFile) {
     struct Row {
