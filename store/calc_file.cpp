@@ -49,7 +49,9 @@ int readCount(std::string_view text) {
 
 // Reads a whole regular file. False with a reason when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& text, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting: opening a named pipe would otherwise wait for a writer. A regular
+    // file reads the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = errnoText(errno);
         return false;

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store_fixture.h"
@@ -209,6 +215,31 @@ TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
 
     command(33);  // no dialog: the name is in use
     EXPECT_EQ(readFile(path), "Calculator by Quor 2\n\n55=55.00\nSaved: 10/29/2007 3:05 PM\n\n4=4.00\nSaved: 10/29/2007 3:05 PM\n\n");
+}
+
+// A named pipe is no file to read: it is refused at once instead of waiting for a writer.
+TEST_F(CalcFileTest, OpeningAPipeDoesNotWait) {
+    std::string path = folder.file("pipe.qor");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    // Should the open wait all the same, a writer comes by and goes so that the test ends.
+    std::atomic<bool> done{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 50 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done) return;
+        int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    expectOpenDialog(path);
+    expectMessage("Error-Open File",
+                  "Can't open the file " + path +
+                      ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
+                  ui::IDOK, ui::MB_OK);
+    auto started = std::chrono::steady_clock::now();
+    command(32);
+    done = true;
+    rescue.join();
+    responder.verifyDone();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 // Counts that do not match the blocks: read what is there, say when less was there.
