@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -1071,7 +1072,21 @@ std::optional<std::string> QtResponder::fileDialog(const FileDialogRequest& requ
         dlg.selectNameFilter(filters[i]);
     }
     if (!request.defaultExtension.empty()) dlg.setDefaultSuffix(qs(request.defaultExtension));
-    if (!request.proposedName.empty()) dlg.selectFile(QString::fromLocal8Bit(request.proposedName.c_str()));
+    if (!request.proposedName.empty()) {
+        // Qt's dialog cannot start in a folder that does not exist yet (the save makes
+        // it), and then offers the absolute name cut wrongly, to be taken relative to
+        // wherever the dialog is. It starts in the nearest folder that exists and
+        // offers the rest of the path relative to it.
+        const QString proposed = QFileInfo(QString::fromLocal8Bit(request.proposedName.c_str())).absoluteFilePath();
+        QString start = QFileInfo(proposed).path();
+        while (!QFileInfo(start).isDir()) {
+            const QString up = QFileInfo(start).path();
+            if (up == start) break;
+            start = up;
+        }
+        dlg.setDirectory(start);
+        dlg.selectFile(QDir(start).relativeFilePath(proposed));
+    }
     for (;;) {
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         const QString path = dlg.selectedFiles().first();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,15 +102,16 @@ TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
     EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "", "12", "1212"}));
 }
 
-// Answers the first visible message box that appears, after letting act() run
-// while it is open; gives up (dismissing every box) after five seconds.
-void whenABoxIsOpen(std::function<void(QMessageBox*)> act) {
+// Answers the first visible dialog of its kind that appears, after letting act()
+// run while it is open; gives up (dismissing every box) after five seconds.
+template <class Dialog>
+void whenOpen(std::function<void(Dialog*)> act) {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
     clock->start();
     QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
+            auto* box = qobject_cast<Dialog*>(w);
             if (box && box->isVisible()) {
                 timer->stop();
                 timer->deleteLater();
@@ -118,7 +121,7 @@ void whenABoxIsOpen(std::function<void(QMessageBox*)> act) {
             }
         }
         if (clock->elapsed() > 5000) {
-            ADD_FAILURE() << "no message box appeared";
+            ADD_FAILURE() << "no " << Dialog::staticMetaObject.className() << " appeared";
             timer->stop();
             timer->deleteLater();
             delete clock;
@@ -126,6 +129,8 @@ void whenABoxIsOpen(std::function<void(QMessageBox*)> act) {
     });
     timer->start(10);
 }
+
+void whenABoxIsOpen(std::function<void(QMessageBox*)> act) { whenOpen<QMessageBox>(std::move(act)); }
 
 TEST_F(QtBackEnd, AnOpenMessageBoxLeavesTheMainWindowUsable) {
     bool ownerless = false, modeless = false, nothingModal = false;
@@ -185,6 +190,36 @@ TEST_F(QtBackEnd, AMessageBoxHasTheButtonsIconAndDefaultOfItsFlags) {
         EXPECT_EQ(def, r.defaultButton);
         EXPECT_EQ(icon, r.icon);
         EXPECT_EQ(text, "Line one\nline two");
+    }
+}
+
+TEST_F(QtBackEnd, TheSaveDialogOffersTheProposedPathWholeAlsoInAFolderYetToBeMade) {
+    struct Row {
+        const char* rule;
+        const char* inFreshFolder;  // the proposed name, under a folder the dialog has not been in
+    };
+    const Row rows[] = {
+        {"a file in a folder that the save will make", "CalcByQuor/Saved.qor"},
+        {"two levels of folders still missing", "a/CalcByQuor/Saved.qor"},
+        {"a file in a folder that exists", "Saved.qor"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.rule);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string proposed = dir.filePath(r.inFreshFolder).toStdString();
+        FileDialogRequest request;
+        request.kind = FileDialogRequest::Kind::Save;
+        request.title = "Save File As";
+        request.filters = {{"CalcByQuor Files (*.qor)", "*.qor"}, {"All Files (*.*)", "*.*"}};
+        request.filterIndex = 1;
+        request.proposedName = proposed;
+        request.defaultExtension = "qor";
+        request.overwritePrompt = true;
+        request.owner = window;
+        // The person takes the proposed name as it stands.
+        whenOpen<QFileDialog>([](QFileDialog* d) { QMetaObject::invokeMethod(d, "accept"); });
+        EXPECT_EQ(qt.fileDialog(request), std::optional<std::string>(proposed));
     }
 }
 
