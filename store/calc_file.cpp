@@ -172,7 +172,27 @@ bool writeFileSafely(const std::string& path, std::string_view text, std::string
         }
     }
 
-    std::string base = target.filename().string();
+    // Only a regular file that could be written where it stands is replaced: the
+    // rename must not take the place of a device, a pipe or a file made read-only.
+    struct stat old {};
+    bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing) {
+        if (!S_ISREG(old.st_mode)) {
+            reason = "it is not a regular file";
+            return false;
+        }
+        if ((old.st_mode & 0222) == 0) {
+            reason = "it is read-only";
+            return false;
+        }
+        if (::access(target.c_str(), W_OK) != 0) {
+            reason = errnoText(errno);
+            return false;
+        }
+    }
+
+    // The temporary name stays short enough for the folder whatever the file's own.
+    std::string base = target.filename().string().substr(0, 100);
     std::string prefix = (folder.empty() ? std::string() : folder.string() + "/") + "." + base + ".tmp";
     std::string temp;
     int fd = -1;
@@ -194,8 +214,7 @@ bool writeFileSafely(const std::string& path, std::string_view text, std::string
         return false;
     };
     // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) (void)::fchmod(fd, old.st_mode & 07777);
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
     if (!writeAll(fd, text)) return fail("writing failed");
     if (::fsync(fd) != 0) return fail("flushing to the disk failed");
     int closed = ::close(fd);

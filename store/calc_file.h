@@ -41,7 +41,8 @@ CalcFileContents parseCalcFile(std::string_view text);
 
 // Writes text to path without ever leaving a partly written file there: a temporary
 // file in the same folder is written, flushed to the disk and renamed over path. The
-// folder is created when missing. On failure path is untouched and reason says why.
+// folder is created when missing. Something already at path is replaced only when it
+// is a regular file that may be written. On failure path is untouched and reason says why.
 bool writeFileSafely(const std::string& path, std::string_view text, std::string& reason);
 
 class CalcFile {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -444,6 +445,55 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     const std::string& text = responder.prompts()[1].text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_NE(text.find("writing failed: File too large"), std::string::npos) << text;
+}
+
+// The file chosen is replaced only when it is a file that could be written in its place.
+TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
+    struct Row {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string&)> prepare;
+        const char* reason;  // nothing: the file is written
+        std::function<bool(const std::string&)> left;  // what stands at the path afterwards
+    };
+    auto isPipe = [](const std::string& p) {
+        struct stat info {};
+        return ::lstat(p.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+    };
+    auto holdsOld = [](const std::string& p) { return readFile(p) == "old"; };
+    auto holdsNew = [](const std::string& p) { return readFile(p).starts_with("Calculator by Quor 1\n\n8=8.00"); };
+    const Row rows[] = {
+        {"a named pipe stays a pipe", "pipe.qor", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+         "it is not a regular file", isPipe},
+        {"a read-only file is kept", "locked.qor",
+         [](const std::string& p) {
+             writeFile(p, "old");
+             ::chmod(p.c_str(), 0444);
+         },
+         "it is read-only", holdsOld},
+        {"a name as long as a folder entry allows is written", std::string(250, 'n') + ".qor",
+         [](const std::string&) {}, nullptr, holdsNew},
+    };
+    type("8");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string path = folder.file(row.file);
+        row.prepare(path);
+        responder.expectFileDialog(Kind::Save, "Save File As", path);
+        if (row.reason) {
+            expectMessage("Error-Save File",
+                          "Can't save the file " + path + ":\n" + row.reason + ".\n\nThe calculation was not saved.",
+                          ui::IDOK, ui::MB_OK | ui::MB_ICONERROR);
+        }
+        sheet.state.sheetClean = 0;
+        command(34);
+        responder.verifyDone();
+        EXPECT_EQ(sheet.state.sheetClean, row.reason ? 0 : 1);
+        EXPECT_TRUE(row.left(path));
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        EXPECT_TRUE(folder.entries().empty());  // no temporary left
+    }
 }
 
 TEST(CalcFileText, SubstringAtAndIndexOfFrom) {
