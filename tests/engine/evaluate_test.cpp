@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"UnknownCharacterEndsEvaluation", "2+3 #+4", 5.0},
         ValueRow{"CloseParenthesisWithoutOpenEnds", "2)+3", 2.0},
         ValueRow{"MissingCloseParenthesisAccepted", "(2+3", 5.0},
+        ValueRow{"GroupTakesAnyTokenAsItsClose", "(2 3*4", 8.0},
         // Left-to-right levels and their binding.
         ValueRow{"ProductBindsTighterThanSum", "2+3*4", 14.0}, ValueRow{"SumAfterProduct", "2*3+4", 10.0},
         ValueRow{"SubtractionIsLeftToRight", "10-4-3", 3.0},
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"LeadingPlusMinusHasMissingOperand", "+-2", -2.0},
         ValueRow{"TrailingOperatorReusesRightOperand", "1+2+", 5.0},
         ValueRow{"TrailingProductReusesRightOperand", "2*3*", 18.0},
+        ValueRow{"PowerLevelReusesRightOperand", "2^3'", 8.54400374531753},
         ValueRow{"MissingFirstOperandIsZero", "*5+1", 1.0},
         // Atoms: numbers, pi, variables.
         ValueRow{"UpperExponentIsOneNumber", "1.2E+5", 120000.0},
