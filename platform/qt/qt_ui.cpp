@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -55,6 +56,42 @@ QString toDisplayLines(std::string_view s) {
 }
 
 bool isResizable(std::uint32_t style) { return (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW; }
+
+// A single-line edit box. The keyboard's way into a menu (Alt and a letter) takes
+// the focus into the menu bar, and Qt's box drops its selection then; the
+// platform's box keeps it, so that the Edit menu's Copy and Cut act on it as they do
+// when the menu is opened with the mouse. The menu bar gives the focus back before
+// the chosen command runs, and the selection comes back with it.
+class EditBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override {
+        kept_.reset();
+        if (e->reason() == Qt::MenuBarFocusReason && hasSelectedText()) {
+            const int start = selectionStart();
+            const int length = static_cast<int>(selectedText().size());
+            // A selection made leftwards has its caret at its start.
+            kept_ = Kept{text(), cursorPosition() == start ? start + length : start,
+                         cursorPosition() == start ? -length : length};
+        }
+        QLineEdit::focusOutEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        if (kept_ && e->reason() == Qt::MenuBarFocusReason && kept_->text == text())
+            setSelection(kept_->from, kept_->length);
+        kept_.reset();
+    }
+
+private:
+    struct Kept {
+        QString text;
+        int from, length;
+    };
+    std::optional<Kept> kept_;
+};
 
 class QtPaintContext : public PaintContext {
 public:
@@ -473,7 +510,7 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
             });
             w = e;
         } else {
-            auto* e = new QLineEdit(host);
+            auto* e = new EditBox(host);
             e->setFrame((style & WS_BORDER) != 0);
             e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
             e->setReadOnly((style & ES_READONLY) != 0);

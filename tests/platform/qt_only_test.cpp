@@ -41,10 +41,12 @@ struct Proc : WindowProc {
     UiOps* ui = nullptr;
     std::vector<std::string> changes;  // the box's text at each change notification
     std::function<void(Hwnd)> onChange;
+    std::function<void(int id)> onMenu;  // menu items and buttons
     int activations = 0, focusCalls = 0, closes = 0, destroys = 0;
     bool keepOnClose = true;
     std::function<void(PaintContext&)> paint;
-    void onCommand(int, int code, Hwnd control) override {
+    void onCommand(int id, int code, Hwnd control) override {
+        if (code == CODE_COMMAND && onMenu) onMenu(id);
         if (code != EN_CHANGE) return;
         changes.push_back(ui->getText(control));
         if (onChange) onChange(control);
@@ -247,6 +249,34 @@ TEST_F(QtBackEnd, MenusAreQtMenusWithTheirMnemonicsAndSeparators) {
     EXPECT_EQ(rows[0]->actions(), qbar->actions());
     EXPECT_EQ(rows[0]->geometry().top(), 0);
     EXPECT_EQ(qt.clientArea(window)->geometry().top(), rows[0]->height());
+}
+
+TEST_F(QtBackEnd, AMenuOpenedFromTheKeyboardLeavesTheFocusedBoxItsSelection) {
+    const Hmenu edit = qt.createPopupMenu();
+    qt.insertMenuItem(edit, 0, {false, "&Copy...Ctrl+C", 60, 0});
+    qt.insertMenuItem(edit, 1, {false, "C&ut.....Ctrl+X", 61, 0});
+    const Hmenu bar = qt.createMenu();
+    qt.insertMenuItem(bar, 0, {false, "&Edit", 0, edit});
+    qt.setMenu(window, bar);
+    qt.setText(input, "12+5");
+    qt.setFocus(input);
+    lineEdit(input)->setSelection(2, 2);  // "+5"
+    Hwnd focusAtCommand = 0;
+    proc.onMenu = [&](int id) {
+        focusAtCommand = qt.getFocus();
+        if (id == 61) qt.cut(focusAtCommand);
+    };
+    // Alt+E takes the keyboard into the menu bar; the box keeps its selection, which
+    // Cut then acts on, as the menu is used with the mouse.
+    QTest::keyClick(lineEdit(input), Qt::Key_E, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QMenu* popup = qt.menuBar(window)->actions()[0]->menu();
+    ASSERT_TRUE(popup->isVisible()) << "the keyboard opened the menu";
+    QTest::keyClick(popup, Qt::Key_U);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(focusAtCommand, input);
+    EXPECT_EQ(qt.getText(input), "12");
+    EXPECT_EQ(qt.clipboardText(), "+5");
 }
 
 TEST_F(QtBackEnd, AMenuBarTooWideForTheWindowWrapsOntoAnotherRow) {
