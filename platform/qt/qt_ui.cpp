@@ -288,8 +288,10 @@ private:
 class TopWindow : public QWidget {
 public:
     TopWindow(QtUi::Impl& d, Hwnd h, QWidget* owner, Qt::WindowFlags flags) : QWidget(owner, flags), d_(d), h_(h) {
+        // A click on the background leaves the focus where it is; the window itself
+        // takes the focus only when given it.
         client_ = new ClientArea(d, h, this);
-        client_->setFocusPolicy(Qt::ClickFocus);
+        client_->setFocusPolicy(Qt::NoFocus);
     }
     ClientArea* client() const { return client_; }
     QMenuBar* bar() const { return bar_; }

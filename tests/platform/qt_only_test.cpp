@@ -343,6 +343,17 @@ TEST_F(QtBackEnd, ClosingTheWindowAsksItsProcedure) {
     EXPECT_FALSE(qt.isWindow(window));
 }
 
+TEST_F(QtBackEnd, AClickOnTheWindowsBackgroundLeavesTheFocusInTheBox) {
+    QWidget* main = qt.widget(window);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    qt.setFocus(input);
+    QTest::mouseClick(qt.clientArea(window), Qt::LeftButton, {}, QPoint(100, 40));
+    EXPECT_EQ(qt.getFocus(), input);
+    if (QWidget* focused = QApplication::focusWidget()) QTest::keyClicks(focused, "5");
+    EXPECT_EQ(qt.getText(input), "5") << "the key goes into the box";
+}
+
 TEST_F(QtBackEnd, ActivatingTheWindowTellsItsProcedure) {
     QWidget* main = qt.widget(window);
     main->activateWindow();
