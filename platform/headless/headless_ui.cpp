@@ -152,7 +152,8 @@ void HeadlessUi::destroyWindow(Hwnd h) {
     if (!w->topLevel) {
         if (Window* p = find(w->parent)) std::erase(p->children, h);
     }
-    if (focus_ == h) focus_ = 0;
+    // A control that goes with the focus gives it back to its window.
+    if (focus_ == h) focus_ = w->topLevel ? 0 : w->parent;
     if (active_ == h) active_ = 0;
     windows_.erase(h);
 }

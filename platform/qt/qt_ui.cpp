@@ -612,6 +612,16 @@ void QtUi::destroyWindow(Hwnd h) {
     QPointer<QWidget> w = r->widget;
     if (d_->lastFocusTop == h) d_->lastFocusTop = 0;
     d_->forget(h);
+    if (w && !w->isWindow()) {
+        // A control that goes with the focus gives it back to its window, as the
+        // platform does; Qt would hand it on to the next control (a button that a
+        // Space would then press).
+        QWidget* top = w->window();
+        QWidget* focused = top->focusWidget();
+        const Impl::Rec* t = d_->find(handleOf(top));
+        if (focused && (focused == w || w->isAncestorOf(focused)) && t && t->client)
+            t->client->setFocus(Qt::OtherFocusReason);
+    }
     if (w) {
         // Later, not now: the widget may be inside one of its own event handlers.
         w->hide();

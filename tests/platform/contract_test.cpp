@@ -258,15 +258,23 @@ TEST_P(UiContract, MaximumLengthRefusesTypingAndPastingBeyondIt) {
 
 TEST_P(UiContract, FocusGoesWhereItIsSet) {
     const Hwnd box = makeEdit(12);
+    const Hwnd button = ui->createControl(ControlClass::Button, "Clear/Save", WS_CHILD | WS_VISIBLE | WS_BORDER,
+                                          {195, 80, 90, 25}, window, 6);
     ui->setFocus(input);
     EXPECT_EQ(ui->getFocus(), input);
     ui->setFocus(box);
     EXPECT_EQ(ui->getFocus(), box);
     ui->setFocus(0);
     EXPECT_EQ(ui->getFocus(), box);
+    // The focus goes back to the window, never on to another control, where a key
+    // would go on typing or press a button.
     ui->destroyWindow(box);
     backend->settle();
-    EXPECT_NE(ui->getFocus(), box);
+    EXPECT_EQ(ui->getFocus(), window);
+    ui->setFocus(input);
+    ui->destroyWindow(button);
+    backend->settle();
+    EXPECT_EQ(ui->getFocus(), input) << "destroying another control leaves the focus alone";
 }
 
 std::vector<std::pair<std::string, int>> itemsOf(UiOps& ui, Hmenu m) {
