@@ -31,6 +31,7 @@
 //    shown and whenever its size changes. Activating or deactivating it calls
 //    onActivate(); activating it, and setFocus on the window itself, then call
 //    onSetFocus() (the platform's default gives the focus to the window).
+//  - Destroying the control that has the focus gives the focus to its window.
 //  - Texts are byte strings in UTF-8 (plain ASCII for everything the program
 //    writes); getText with a limit never cuts a character in half.
 #pragma once
