@@ -1,4 +1,5 @@
 // The variables panel, Save to X/Y/Z, the three memories and the Edit commands.
+#include <algorithm>
 #include <string>
 
 #include "sheet/sheet_state.h"
@@ -61,6 +62,10 @@ void Sheet::hideVariables() {
     state.variablesHidden = 1;
     // From now on the texts read here keep feeding every evaluation.
     for (int v = 0; v < 3; ++v) state.variableTexts[v] = ui_.getText(controls.variableBoxes[v]);
+    // Typing in a variable box must not go nowhere once the box is gone.
+    const ui::Hwnd focus = ui_.getFocus();
+    const bool focusInPanel = focus != 0 && (std::ranges::find(controls.variableBoxes, focus) != controls.variableBoxes.end() ||
+                                             std::ranges::find(controls.panelOthers, focus) != controls.panelOthers.end());
     for (ui::Hwnd& h : controls.variableBoxes) {
         ui_.destroyWindow(h);
         h = 0;
@@ -71,6 +76,7 @@ void Sheet::hideVariables() {
     }
     shrinkForPanel(state.panelOffset);
     state.panelOffset = 0;
+    if (focusInPanel) ui_.setFocus(controls.inputBox);
 }
 
 // With the panel shown each write runs the change path, which reads the boxes

@@ -55,6 +55,19 @@ TEST_F(Variables, ShowAndHideMoveTheSheetAndAreIdleInTheirOwnState) {
     EXPECT_EQ(view(), hidden);
 }
 
+TEST_F(Variables, HidingThePanelFromAVariableBoxGivesTheKeysToTheInput) {
+    command(40);
+    ui.setFocus(sheet.controls.variableBoxes[1]);
+    command(41);
+    EXPECT_EQ(ui.getFocus(), input());
+
+    // From anywhere else the focus stays where it was.
+    command(40);
+    ui.setFocus(sheet.controls.resultBox);
+    command(41);
+    EXPECT_EQ(ui.getFocus(), sheet.controls.resultBox);
+}
+
 TEST_F(Variables, PanelOverAGrownSheet) {
     type("1+2+3+4+5+");
     command(40);
