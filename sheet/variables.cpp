@@ -64,8 +64,8 @@ void Sheet::hideVariables() {
     for (int v = 0; v < 3; ++v) state.variableTexts[v] = ui_.getText(controls.variableBoxes[v]);
     // Typing in a variable box must not go nowhere once the box is gone.
     const ui::Hwnd focus = ui_.getFocus();
-    const bool focusInPanel = focus != 0 && (std::ranges::find(controls.variableBoxes, focus) != controls.variableBoxes.end() ||
-                                             std::ranges::find(controls.panelOthers, focus) != controls.panelOthers.end());
+    const auto inPanel = [focus](const auto& handles) { return std::ranges::find(handles, focus) != handles.end(); };
+    const bool focusInPanel = focus != 0 && (inPanel(controls.variableBoxes) || inPanel(controls.panelOthers));
     for (ui::Hwnd& h : controls.variableBoxes) {
         ui_.destroyWindow(h);
         h = 0;
