@@ -7,11 +7,6 @@
 
 namespace sheet {
 
-namespace {
-constexpr int ID_RADIANS = 4;
-constexpr int ID_DEGREES = 5;
-}  // namespace
-
 // An engine message waits for the person while the main window stays usable, so a
 // nested change can assemble and refresh while this evaluation is suspended. The
 // evaluation therefore works on its own copies of the texts and modes, and a refresh

@@ -22,6 +22,8 @@ inline constexpr int MAX_POPUP = 30;  // nextPopup never exceeds this: at most 2
 // Control ids of the sheet.
 enum : int {
     ID_CLEAR_BUTTON = 3,
+    ID_RADIANS = 4,
+    ID_DEGREES = 5,
     ID_CLEAR_SAVE_BUTTON = 6,
     ID_MODE_LABEL = 4,
     ID_ANGLE_LABEL = 5,

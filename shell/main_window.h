@@ -27,12 +27,14 @@ inline constexpr int MAIN_WINDOW_Y = 20;
 
 inline constexpr const char* ABOUT_CAPTION = "About-CalculatorByQuor";
 
+// The angle commands are the sheet's own.
+using sheet::ID_DEGREES;
+using sheet::ID_RADIANS;
+
 // Command ids of the main window's menus and buttons.
 enum : int {
     ID_INSTRUCTIONS = 1,
     ID_EXIT = 2,
-    ID_RADIANS = 4,
-    ID_DEGREES = 5,
     ID_FUNCTIONS = 16,
     ID_MENUS = 17,
     ID_ABOUT = 19,

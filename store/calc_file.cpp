@@ -260,25 +260,21 @@ ui::FileDialogRequest CalcFile::dialogRequest(ui::FileDialogRequest::Kind kind) 
     return request;
 }
 
-bool CalcFile::chooseOpenFile() {
-    ui::FileDialogRequest request = dialogRequest(ui::FileDialogRequest::Kind::Open);
-    request.title = "Open File";
-    request.proposedName = openDialogName_;
-    request.createPrompt = true;
-    std::optional<std::string> chosen = ui().fileDialog(request);
-    if (!chosen || chosen->empty()) return false;
-    openDialogName_ = *chosen;
-    return true;
-}
+bool CalcFile::chooseOpenFile() { return chooseFile(ui::FileDialogRequest::Kind::Open, openDialogName_); }
 
-bool CalcFile::chooseSaveFile() {
-    ui::FileDialogRequest request = dialogRequest(ui::FileDialogRequest::Kind::Save);
-    request.title = "Save File As";
-    request.proposedName = saveDialogName_;
-    request.overwritePrompt = true;
+bool CalcFile::chooseSaveFile() { return chooseFile(ui::FileDialogRequest::Kind::Save, saveDialogName_); }
+
+// Each dialog proposes the name last chosen in it, and keeps the one chosen now.
+bool CalcFile::chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen) {
+    const bool open = kind == ui::FileDialogRequest::Kind::Open;
+    ui::FileDialogRequest request = dialogRequest(kind);
+    request.title = open ? "Open File" : "Save File As";
+    request.proposedName = lastChosen;
+    request.createPrompt = open;
+    request.overwritePrompt = !open;
     std::optional<std::string> chosen = ui().fileDialog(request);
     if (!chosen || chosen->empty()) return false;
-    saveDialogName_ = *chosen;
+    lastChosen = *chosen;
     return true;
 }
 

@@ -78,6 +78,7 @@ private:
     ui::UiOps& ui() { return calcs_.ui(); }
     sheet::Sheet& sheet() { return calcs_.sheet(); }
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
+    bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
     void takeChosenName(const std::string& name);
 
     SavedCalcs& calcs_;
