@@ -4,52 +4,24 @@
 // (std::from_chars, the practical limit, and strtod), and, when muparser is there,
 // against its one-shot parse and evaluation of the same texts.
 //
-// A counting operator new reports the heap allocations per evaluation ("allocs"),
-// which must be 0.
+// The counting allocator (tests/support/counting_allocator.h) reports the heap
+// allocations per evaluation ("allocs"), which must be 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/expr_parser.h"
+#include "tests/support/counting_allocator.h"
 
 #if defined(CALC_BENCH_MUPARSER) && __has_include(<muParser.h>)
 #include <muParser.h>
 #define CALC_HAVE_MUPARSER 1
 #endif
-
-// ---- counting allocator ------------------------------------------------------------
-
-namespace {
-std::atomic<long long> allocationCount{0};
-}
-
-// GCC pairs the replaced operators with malloc and free and warns of a mismatch
-// that is none: every block of these operators comes from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -131,14 +103,14 @@ void runEvaluator(benchmark::State& state, const std::string& text, double expec
         state.SkipWithError("the evaluator and the C++ arithmetic disagree");
         return;
     }
-    const long long before = allocationCount.load();
+    const long long before = test_support::allocationCount();
     for (auto _ : state) {
         const char* data = text.data();
         benchmark::DoNotOptimize(data);
         double r = engine::evaluateExpression(parser, std::string_view(data, text.size()), engine::DEGREES, 0, 0, 0);
         benchmark::DoNotOptimize(r);
     }
-    const long long allocations = allocationCount.load() - before;
+    const long long allocations = test_support::allocationCount() - before;
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["chars"] = static_cast<double>(text.size());
     if (allocations != 0) state.SkipWithError("the evaluator allocated on the heap");

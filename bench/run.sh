@@ -54,7 +54,3 @@ awk -F, '
     if (err != "") { printf "\nbenchmarks that failed:\n%s", err; bad = 1 }
     if (bad) { print "FAILED: an error above, or the evaluator allocated"; exit 1 }
   }' "$csv"
-
-if [ -x "$build/bench/bench_ui" ]; then
-  QT_QPA_PLATFORM=offscreen "$build/bench/bench_ui"
-fi

@@ -1,39 +1,9 @@
 // Evaluation takes nothing from the heap: every operator new of this program is
-// counted while a flag is up.
-#include <atomic>
+// counted (tests/support/counting_allocator.h).
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "tests/engine/engine_test_support.h"
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counting_allocator.h"
 
 namespace {
 
@@ -58,22 +28,26 @@ TEST(NoAllocation, TypicalTextsIncludingMessages) {
     CountingSink sink;
     engine::ExprParser parser(&sink);
     double total = 0.0;
-    allocations = 0;
-    counting = true;
+    const long long before = test_support::allocationCount();
     for (std::string_view text : texts) total += engine::evaluateExpression(parser, text, engine::DEGREES, 1, 2, 3);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(test_support::allocationCount() - before, 0);
     EXPECT_EQ(sink.count, 5);
     EXPECT_TRUE(std::isinf(total));  // g(1E+300) among finite values
 }
 
 TEST(NoAllocation, CounterSeesAllocations) {
-    counting = true;
-    allocations = 0;
-    auto* p = new std::string(100, 'x');
-    counting = false;
-    delete p;
-    EXPECT_GE(allocations.load(), 1);
+    struct alignas(64) OverAligned {
+        char bytes[64];
+    };
+    const long long before = test_support::allocationCount();
+    auto* text = new std::string(100, 'x');
+    const long long afterPlain = test_support::allocationCount();
+    OverAligned* volatile block = new OverAligned[2];  // volatile: the pair may not be elided
+    const long long afterAligned = test_support::allocationCount();
+    delete text;
+    delete[] block;
+    EXPECT_GE(afterPlain - before, 1);
+    EXPECT_EQ(afterAligned - afterPlain, 1) << "an over-aligned new is counted too";
 }
 
 }  // namespace
