@@ -98,7 +98,7 @@ double nativeSum100() {
 void runEvaluator(benchmark::State& state, const std::string& text, double expected) {
     DropSink sink;
     engine::ExprParser parser(&sink);
-    const double first = engine::evaluateExpression(parser, text, engine::DEGREES, 0, 0, 0);
+    const double first = engine::evaluateExpression(parser, text, engine::Angle::Degrees, 0, 0, 0);
     if (first != expected) {
         state.SkipWithError("the evaluator and the C++ arithmetic disagree");
         return;
@@ -107,7 +107,7 @@ void runEvaluator(benchmark::State& state, const std::string& text, double expec
     for (auto _ : state) {
         const char* data = text.data();
         benchmark::DoNotOptimize(data);
-        double r = engine::evaluateExpression(parser, std::string_view(data, text.size()), engine::DEGREES, 0, 0, 0);
+        double r = engine::evaluateExpression(parser, std::string_view(data, text.size()), engine::Angle::Degrees, 0, 0, 0);
         benchmark::DoNotOptimize(r);
     }
     const long long allocations = test_support::allocationCount() - before;

@@ -22,9 +22,8 @@ inline constexpr double ERROR_VALUE = std::bit_cast<double>(std::uint64_t{0x0000
 
 inline constexpr double PI = 3.141592653589793;
 
-// Angle modes as the sheet holds them.
-inline constexpr int RADIANS = 0;
-inline constexpr int DEGREES = 1;
+// The unit of the trigonometric functions' angles.
+enum class Angle : std::uint8_t { Radians, Degrees };
 
 // Receives the engine's messages (caption and text, in the order they occur).
 // The evaluation waits inside showMessage until it returns.
@@ -55,7 +54,7 @@ public:
     int nesting = 0;
 
     // Values of the evaluation in progress.
-    int evalDegrees = DEGREES;
+    Angle evalAngle = Angle::Degrees;
     double evalX = 0.0, evalY = 0.0, evalZ = 0.0;
 
     MessageSink* sink() const { return sink_; }
@@ -73,10 +72,9 @@ bool isDelimiter(char c);
 // Replaces the parser's current token by the next one.
 void nextToken(ExprParser& p);
 
-// Evaluates text; angleDegrees nonzero means trigonometric functions work in degrees.
+// Evaluates text with the trigonometric functions in the given angle unit.
 // The text ends at its end or at its first NUL byte.
-double evaluateExpression(ExprParser& parser, std::string_view text, int angleDegrees, double x, double y,
-                          double z);
+double evaluateExpression(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z);
 
 // Numerical routines (pure functions of doubles; callers keep them in their domains).
 double factorialValue(double x);  // 0 <= x <= 170

@@ -42,10 +42,10 @@ enum class Checked : unsigned char { First, Second };        // the argument the
 enum class OnFailure : unsigned char { Error, KeepFirst };  // the value after a failed check
 
 // Angles: arguments in, results out, converted only in degree mode.
-double toRadians(double a, int degrees) { return degrees != 0 ? (a * PI) / 180.0 : a; }
-double fromRadians(double r, int degrees) { return degrees != 0 ? (r * 180.0) / PI : r; }
+double toRadians(double a, Angle angle) { return angle == Angle::Degrees ? (a * PI) / 180.0 : a; }
+double fromRadians(double r, Angle angle) { return angle == Angle::Degrees ? (r * 180.0) / PI : r; }
 
-using Compute = double (*)(double a, double b, int degrees);
+using Compute = double (*)(double a, double b, Angle angle);
 
 struct Function {
     std::array<std::string_view, 3> names;
@@ -71,64 +71,64 @@ using O = OnFailure;
 // the character codes of their letters.
 constexpr Function kFunctions[] = {
     {{"sin", "s"}, 115, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int deg) { return std::sin(toRadians(a, deg)); }},
+     [](double a, double, Angle angle) { return std::sin(toRadians(a, angle)); }},
     {{"asin", "as"}, 83, 1, D::MinusOneToOne, C::First, "Inverse sine Error",
      "The argument must be between\n-1 and +1 for inverse sine.", O::Error,
-     [](double a, double, int deg) { return fromRadians(std::asin(a), deg); }},
+     [](double a, double, Angle angle) { return fromRadians(std::asin(a), angle); }},
     {{"cos", "c"}, 99, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int deg) { return std::cos(toRadians(a, deg)); }},
+     [](double a, double, Angle angle) { return std::cos(toRadians(a, angle)); }},
     {{"acos", "ac"}, 67, 1, D::MinusOneToOne, C::First, "Inverse cosine Error",
      "The argument must be between\n-1 and +1 for inverse cosine.", O::Error,
-     [](double a, double, int deg) { return fromRadians(std::acos(a), deg); }},
+     [](double a, double, Angle angle) { return fromRadians(std::acos(a), angle); }},
     {{"tan", "t"}, 116, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int deg) { return std::tan(toRadians(a, deg)); }},
+     [](double a, double, Angle angle) { return std::tan(toRadians(a, angle)); }},
     {{"atan", "at"}, 84, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int deg) { return fromRadians(std::atan(a), deg); }},
+     [](double a, double, Angle angle) { return fromRadians(std::atan(a), angle); }},
     {{"ln", "l"}, 108, 1, D::Positive, C::First, "Natural Log Error", kPositive, O::Error,
-     [](double a, double, int) { return std::log(a); }},
+     [](double a, double, Angle) { return std::log(a); }},
     {{"log"}, 76, 1, D::Positive, C::First, "Base 10 Log Error", kPositive, O::Error,
-     [](double a, double, int) { return std::log10(a); }},
+     [](double a, double, Angle) { return std::log10(a); }},
     {{"sqrt", "sq"}, 82, 1, D::NonNegative, C::First, "Square Root Error", kPositive, O::Error,
-     [](double a, double, int) { return std::sqrt(a); }},
+     [](double a, double, Angle) { return std::sqrt(a); }},
     {{"exp", "e"}, 101, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int) { return std::exp(a); }},
+     [](double a, double, Angle) { return std::exp(a); }},
     {{"abs"}, 97, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int) { return a < 0.0 ? -a : a; }},
+     [](double a, double, Angle) { return a < 0.0 ? -a : a; }},
     {{"hyp", "hy", "h"}, 104, 2, D::All, C::First, {}, {}, O::Error,
-     [](double a, double b, int) { return std::sqrt(a * a + b * b); }},
+     [](double a, double b, Angle) { return std::sqrt(a * a + b * b); }},
     {{"atwo", "aT"}, 65, 2, D::All, C::First, {}, {}, O::Error,
-     [](double a, double b, int deg) { return fromRadians(std::atan2(a, b), deg); }},
+     [](double a, double b, Angle angle) { return fromRadians(std::atan2(a, b), angle); }},
     {{"sn"}, 500, 2, D::ZeroToOne, C::Second, "Elliptical Sine", kLessThanOne, O::KeepFirst,
-     [](double a, double b, int) { return jacobiSn(a, b); }},
+     [](double a, double b, Angle) { return jacobiSn(a, b); }},
     {{"cn"}, 501, 2, D::ZeroToOne, C::Second, "Elliptical Cosine", kAtMostOne, O::KeepFirst,
-     [](double a, double b, int) { return jacobiCn(a, b); }},
+     [](double a, double b, Angle) { return jacobiCn(a, b); }},
     {{"dn"}, 502, 2, D::ZeroToOne, C::Second, "Elliptical Delta", kAtMostOne, O::KeepFirst,
-     [](double a, double b, int) { return jacobiDn(a, b); }},
+     [](double a, double b, Angle) { return jacobiDn(a, b); }},
     {{"F", "fi"}, 503, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of First Kind", kLessThanOne,
-     O::KeepFirst, [](double a, double b, int) { return ellipticF(a, b); }},
+     O::KeepFirst, [](double a, double b, Angle) { return ellipticF(a, b); }},
     {{"K", "k"}, 504, 1, D::ZeroToBelowOne, C::First, "Complete Elliptic Integral of first kind",
      "The argument must be less than 1\nand >= zero.", O::KeepFirst,
-     [](double a, double, int) { return ellipticK(a); }},
+     [](double a, double, Angle) { return ellipticK(a); }},
     {{"ei"}, 505, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of Second Kind",
      "k (second parameter) must be greater\nor equal to zero and less or equal to one.", O::KeepFirst,
-     [](double a, double b, int) { return ellipticE(a, b); }},
+     [](double a, double b, Angle) { return ellipticE(a, b); }},
     {{"ec"}, 506, 1, D::ZeroToOne, C::First, "Complete Elliptic Integral of second kind",
      "The argument must be <= 1\nand >= zero.", O::KeepFirst,
-     [](double a, double, int) { return ellipticEComplete(a); }},
+     [](double a, double, Angle) { return ellipticEComplete(a); }},
     {{"sinh", "sh"}, 507, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int) { return (std::exp(a) - std::exp(-a)) * 0.5; }},
+     [](double a, double, Angle) { return (std::exp(a) - std::exp(-a)) * 0.5; }},
     {{"cosh", "ch"}, 508, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int) { return (std::exp(a) + std::exp(-a)) * 0.5; }},
+     [](double a, double, Angle) { return (std::exp(a) + std::exp(-a)) * 0.5; }},
     {{"isinh", "ish"}, 509, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, int) { return std::log(std::sqrt(a * a + 1.0) + a); }},
+     [](double a, double, Angle) { return std::log(std::sqrt(a * a + 1.0) + a); }},
     {{"icosh", "ich"}, 510, 1, D::OneOrMore, C::First, "Inverse hyperbolic cosine",
      "The argument of inverse cosh must be >= 1", O::KeepFirst,
-     [](double a, double, int) {
+     [](double a, double, Angle) {
          const double t = std::sqrt(a * a - 1.0);
          return std::log(std::sqrt(t * t + 1.0) + t);
      }},
     {{"gamma", "g"}, 511, 1, D::NoPole, C::First, "GammaFunction", "The argument cannot be zero or a negative integer",
-     O::KeepFirst, [](double a, double, int) { return gammaValue(a); }},
+     O::KeepFirst, [](double a, double, Angle) { return gammaValue(a); }},
 };
 
 // Names are at most five characters, so a name packs into one integer together with its
@@ -181,7 +181,7 @@ void detail::applyFunction(ExprParser& p, std::string_view word, double& slot) {
         if (f->onFailure == OnFailure::Error) slot = ERROR_VALUE;
         return;
     }
-    slot = f->compute(slot, second, p.evalDegrees);
+    slot = f->compute(slot, second, p.evalAngle);
 }
 
 }  // namespace engine

@@ -192,7 +192,7 @@ void parsePower(ExprParser& p, double& slot) {
         nextToken(p);
         parsePrefixed(p, right);
         slot = std::atan2(slot, right);
-        if (p.evalDegrees != 0) slot = (slot * 180.0) / PI;
+        if (p.evalAngle == Angle::Degrees) slot = (slot * 180.0) / PI;
     }
 }
 
@@ -247,10 +247,9 @@ void detail::parseGroup(ExprParser& p, double& slot) {
     }
 }
 
-double evaluateExpression(ExprParser& parser, std::string_view text, int angleDegrees, double x, double y,
-                          double z) {
+double evaluateExpression(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z) {
     parser.reset(text);
-    parser.evalDegrees = angleDegrees;
+    parser.evalAngle = angle;
     parser.evalX = x;
     parser.evalY = y;
     parser.evalZ = z;

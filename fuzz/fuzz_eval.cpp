@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::ExprParser parser(&sink);
     // The same parser is reused, as the sheet reuses its own; x, y and z come from
     // an evaluation too, so odd values (NaN, infinities, ERROR_VALUE) reach them.
-    const double x = engine::evaluateExpression(parser, text, engine::DEGREES, 0.0, 0.0, 0.0);
-    engine::evaluateExpression(parser, text, engine::RADIANS, x, -x, engine::ERROR_VALUE);
+    const double x = engine::evaluateExpression(parser, text, engine::Angle::Degrees, 0.0, 0.0, 0.0);
+    engine::evaluateExpression(parser, text, engine::Angle::Radians, x, -x, engine::ERROR_VALUE);
     return 0;
 }

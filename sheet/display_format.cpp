@@ -17,32 +17,6 @@ namespace {
 // the point and up to 17 decimals.
 constexpr std::size_t BUFFER_SIZE = 400;
 
-// One Fixed-N mode: the fixed form is shown for lower <= abs(r) < upper, or r == 0.
-struct FixedMode {
-    int code;
-    int decimals;
-    int extendedDigits;
-    double upper;  // 9 * 10^(19 - N)
-    double lower;  // 10^-N
-};
-
-constexpr std::array<FixedMode, 7> FIXED_MODES{{
-    {1, 0, 1, 9e19, 1.0},
-    {3, 2, 2, 9e17, 1e-2},
-    {5, 4, 4, 9e15, 1e-4},
-    {7, 6, 6, 9e13, 1e-6},
-    {9, 8, 8, 9e11, 1e-8},
-    {11, 10, 10, 9e9, 1e-10},
-    {15, 14, 14, 9e5, 1e-14},
-}};
-
-const FixedMode* findFixedMode(int code) {
-    for (const FixedMode& m : FIXED_MODES) {
-        if (m.code == code) return &m;
-    }
-    return nullptr;
-}
-
 // to_chars spells the exponent with at least two digits and lower-case letters; the
 // display wants an upper-case E with a sign and at least three digits, and printf's
 // upper-case "INF"/"NAN".
@@ -70,8 +44,6 @@ std::string upperWithWideExponent(const char* first, const char* last) {
 
 }  // namespace
 
-bool isDisplayMode(int code) { return code == FLOATING_14 || findFixedMode(code) != nullptr; }
-
 std::string formatG(double v, int significantDigits) {
     std::array<char, BUFFER_SIZE> buf;
     // printf treats a precision of 0 as 1 for %G.
@@ -87,28 +59,19 @@ std::string formatFixed(double v, int decimals) {
     return std::string(buf.data(), res.ptr);
 }
 
-std::string fixedLabel(int displayMode) {
-    if (const FixedMode* m = findFixedMode(displayMode)) return "Fixed-" + std::to_string(m->decimals);
-    return "Floating-14";
-}
-
-FormattedResult formatResult(double r, int displayMode) {
+FormattedResult formatResult(double r, DisplayMode mode) {
     FormattedResult out;
-    const FixedMode* m = findFixedMode(displayMode);
-    if (m == nullptr) {
-        out.text = formatG(r, 14);
-        out.label = "Floating-14";
+    const DisplayModeRow& m = displayModeRow(mode);
+    const double a = std::fabs(r);
+    // A result that is not a number is an error, shown under the mode's own label.
+    const bool fixedForm =
+        !m.extendedLabel.empty() && (std::isnan(r) || r == 0.0 || (a < m.upper && a >= m.lower));
+    if (fixedForm) {
+        out.text = formatFixed(r, m.decimals);
+        out.label = m.label;
     } else {
-        const double a = std::fabs(r);
-        // A result that is not a number is an error, shown under the mode's own label.
-        const bool fixedForm = std::isnan(r) || r == 0.0 || (a < m->upper && a >= m->lower);
-        if (fixedForm) {
-            out.text = formatFixed(r, m->decimals);
-            out.label = "Fixed-" + std::to_string(m->decimals);
-        } else {
-            out.text = formatG(r, m->extendedDigits);
-            out.label = "Extended-" + std::to_string(m->decimals);
-        }
+        out.text = formatG(r, m.significantDigits);
+        out.label = m.extendedLabel.empty() ? m.label : m.extendedLabel;
     }
     // The label stays that of the form chosen above: ERROR_VALUE is a tiny non-zero
     // number, so a Fixed-N mode names its Extended form.

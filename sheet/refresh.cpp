@@ -1,4 +1,5 @@
 // The result refresh and the commands that change the angle and display modes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -15,8 +16,8 @@ void Sheet::refreshResult() {
     const std::uint64_t generation = ++refreshesStarted_;
     const std::array<std::string, 3> variables = state.variableTexts;
     const std::string expression = state.expressionText;
-    const int angle = state.angleMode;
-    const int mode = state.displayMode;
+    const engine::Angle angle = state.angleMode;
+    const DisplayMode mode = state.displayMode;
 
     // Inside a variable's own text x, y and z are all 0.
     engine::ExprParser parser(this);
@@ -41,17 +42,17 @@ void Sheet::angleCommand(int id) {
     if (id != ID_DEGREES && id != ID_RADIANS) return;
     const bool degrees = id == ID_DEGREES;
     ui_.setText(controls.angleLabel, degrees ? "Degrees" : "Radians");
-    state.angleMode = degrees ? engine::DEGREES : engine::RADIANS;
+    state.angleMode = degrees ? engine::Angle::Degrees : engine::Angle::Radians;
     moveCaretRight(static_cast<int>(state.resultText.size()));
     refreshResult();
     ui_.setFocus(controls.inputBox);
 }
 
 void Sheet::displayModeCommand(int id) {
-    const int code = id - 99;
-    if (!isDisplayMode(code)) return;
+    const auto row = std::ranges::find(DISPLAY_MODES, id, &DisplayModeRow::menuId);
+    if (row == DISPLAY_MODES.end()) return;
     const int caretSteps = static_cast<int>(state.resultText.size());
-    state.displayMode = code;
+    state.displayMode = row->mode;
     moveCaretRight(caretSteps);
     refreshResult();
     ui_.setFocus(controls.inputBox);

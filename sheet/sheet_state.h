@@ -50,8 +50,8 @@ struct SheetState {
     std::string resultText;                   // the text last written into the result box
     std::array<std::string, 3> variableTexts{"0.0", "0.0", "0.0"};  // x, y, z
     std::array<std::string, 3> memories;      // memories 1..3 at indices 0..2
-    int displayMode = FIXED_2;
-    int angleMode = engine::DEGREES;
+    DisplayMode displayMode = DisplayMode::Fixed2;
+    engine::Angle angleMode = engine::Angle::Degrees;
     int suppressChange = 0;
     int sheetClean = 1;
     int variablesHidden = 1;
@@ -119,7 +119,7 @@ public:
 
     // Commands.
     void angleCommand(int id);         // 4 radians, 5 degrees
-    void displayModeCommand(int id);   // 99..114
+    void displayModeCommand(int id);   // a menu id of DISPLAY_MODES
     void showVariables();
     void hideVariables();
     void clearVariables();

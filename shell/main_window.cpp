@@ -2,6 +2,7 @@
 // handles, and the command table.
 #include "shell/main_window.h"
 
+#include <array>
 #include <span>
 
 #include "shell/help_window.h"
@@ -40,11 +41,16 @@ constexpr MenuItem MEMORY_ITEMS[] = {
     {"S&ave 2", ID_SAVE_2}, {"R&ecall 2", ID_RECALL_2}, SEPARATOR,
     {"Sa&ve 3", ID_SAVE_3}, {"Re&call 3", ID_RECALL_3},
 };
-constexpr MenuItem DISPLAY_ITEMS[] = {
-    {"&Floating-14", 99}, SEPARATOR,
-    {"Fixed-&0", 100}, {"Fixed-&2", 102}, {"Fixed-&4", 104}, {"Fixed-&6", 106},
-    {"Fixed-&8", 108}, {"Fixed-&10", 110}, {"Fixed-&14", 114},
-};
+// Floating-14, a separator, then the Fixed modes.
+constexpr auto DISPLAY_ITEMS = [] {
+    std::array<MenuItem, sheet::DISPLAY_MODES.size() + 1> items{};
+    std::size_t at = 0;
+    for (const sheet::DisplayModeRow& mode : sheet::DISPLAY_MODES) {
+        items[at++] = {mode.menuText, mode.menuId};
+        if (mode.mode == sheet::DisplayMode::Floating14) items[at++] = SEPARATOR;
+    }
+    return items;
+}();
 constexpr MenuItem TRIG_ITEMS[] = {
     {"&Degrees", ID_DEGREES}, {"&Radians", ID_RADIANS},
 };
@@ -153,9 +159,9 @@ ui::Hwnd MainWindow::create() {
     buildMenuBar();
 
     ui_.setText(sheet_.controls.angleLabel, "Degrees");
-    sheet_.state.angleMode = engine::DEGREES;
+    sheet_.state.angleMode = engine::Angle::Degrees;
     ui_.setText(sheet_.controls.modeLabel, "Fixed-2");
-    sheet_.state.displayMode = sheet::FIXED_2;
+    sheet_.state.displayMode = sheet::DisplayMode::Fixed2;
 
     sheet_.refreshResult();
     ui_.setFocus(sheet_.controls.inputBox);

@@ -24,32 +24,16 @@ constexpr const char* USAGE =
     "usage: calcbyquor-eval [--radians] [--raw] [--display MODE] [-x TEXT] [-y TEXT] [-z TEXT] [--] [EXPR ...]\n";
 
 struct Options {
-    int angleMode = engine::DEGREES;
+    engine::Angle angle = engine::Angle::Degrees;
     bool raw = false;
-    int displayMode = sheet::FIXED_2;
+    sheet::DisplayMode displayMode = sheet::DisplayMode::Fixed2;
     std::array<std::string, 3> variableTexts{"0.0", "0.0", "0.0"};  // x, y, z
     std::vector<std::string_view> expressions;
 };
 
-// The names of --display, with their mode codes.
-struct ModeName {
-    std::string_view name;
-    int code;
-};
-constexpr std::array<ModeName, 8> MODE_NAMES{{
-    {"floating-14", sheet::FLOATING_14},
-    {"fixed-0", 1},
-    {"fixed-2", 3},
-    {"fixed-4", 5},
-    {"fixed-6", 7},
-    {"fixed-8", 9},
-    {"fixed-10", 11},
-    {"fixed-14", 15},
-}};
-
-std::optional<int> displayModeFromName(std::string_view name) {
-    for (const ModeName& m : MODE_NAMES) {
-        if (m.name == name) return m.code;
+std::optional<sheet::DisplayMode> displayModeFromName(std::string_view name) {
+    for (const sheet::DisplayModeRow& m : sheet::DISPLAY_MODES) {
+        if (m.name == name) return m.mode;
     }
     return std::nullopt;
 }
@@ -65,7 +49,7 @@ std::optional<Options> parseOptions(int argc, char** argv) {
         }
         if (arg.size() < 2 || arg[0] != '-') break;  // the first expression
         if (arg == "--radians") {
-            opt.angleMode = engine::RADIANS;
+            opt.angle = engine::Angle::Radians;
         } else if (arg == "--raw") {
             opt.raw = true;
         } else if (arg == "--display" || arg == "-x" || arg == "-y" || arg == "-z") {
@@ -116,11 +100,11 @@ public:
     explicit Evaluator(const Options& opt) : opt_(opt), parser_(&sink_) {
         // The variables are evaluated once, each with x = y = z = 0, as a refresh does.
         for (std::size_t i = 0; i < 3; ++i)
-            values_[i] = engine::evaluateExpression(parser_, opt.variableTexts[i], opt.angleMode, 0.0, 0.0, 0.0);
+            values_[i] = engine::evaluateExpression(parser_, opt.variableTexts[i], opt.angle, 0.0, 0.0, 0.0);
     }
 
     void run(std::string_view text) {
-        const double r = engine::evaluateExpression(parser_, text, opt_.angleMode, values_[0], values_[1], values_[2]);
+        const double r = engine::evaluateExpression(parser_, text, opt_.angle, values_[0], values_[1], values_[2]);
         std::string line;
         if (opt_.raw) {
             line = rawText(r);

@@ -17,9 +17,9 @@ using engine_test::sameBits;
 constexpr double kX = 3.0, kY = 4.0, kZ = -2.0;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-double eval(std::string_view text, int degrees = engine::DEGREES, engine::MessageSink* sink = nullptr) {
+double eval(std::string_view text, engine::Angle angle = engine::Angle::Degrees, engine::MessageSink* sink = nullptr) {
     engine::ExprParser p(sink);
-    return engine::evaluateExpression(p, text, degrees, kX, kY, kZ);
+    return engine::evaluateExpression(p, text, angle, kX, kY, kZ);
 }
 
 // ---- Values, bit for bit ----
@@ -28,17 +28,17 @@ struct ValueRow {
     std::string_view name;
     std::string_view text;
     double expected;
-    int degrees = engine::DEGREES;
+    engine::Angle angle = engine::Angle::Degrees;
 };
 
 class Value : public ::testing::TestWithParam<ValueRow> {};
 
 TEST_P(Value, IsExact) {
     const ValueRow& row = GetParam();
-    EXPECT_TRUE(sameBits(eval(row.text, row.degrees), row.expected)) << row.text;
+    EXPECT_TRUE(sameBits(eval(row.text, row.angle), row.expected)) << row.text;
 }
 
-constexpr int RAD = engine::RADIANS;
+constexpr engine::Angle RAD = engine::Angle::Radians;
 
 INSTANTIATE_TEST_SUITE_P(
     Grammar, Value,
@@ -246,7 +246,7 @@ class Message : public ::testing::TestWithParam<MessageRow> {};
 TEST_P(Message, ShownOnceWithValueAfterIt) {
     const MessageRow& row = GetParam();
     RecordingSink sink;
-    const double v = eval(row.text, engine::DEGREES, &sink);
+    const double v = eval(row.text, engine::Angle::Degrees, &sink);
     ASSERT_EQ(sink.messages.size(), 1u) << row.text;
     EXPECT_EQ(sink.messages[0].first, row.caption);
     EXPECT_EQ(sink.messages[0].second, row.message);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Message, ShownInTheOrderMet) {
     RecordingSink sink;
-    eval("ln(-1)+asin(2)*(171!)", engine::DEGREES, &sink);
+    eval("ln(-1)+asin(2)*(171!)", engine::Angle::Degrees, &sink);
     ASSERT_EQ(sink.messages.size(), 3u);
     EXPECT_EQ(sink.messages[0].first, "Natural Log Error");
     EXPECT_EQ(sink.messages[1].first, "Inverse sine Error");
@@ -306,7 +306,7 @@ TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
     RecordingSink sink;
     for (std::string_view text : {"sn(1,1)", "sn(1,0)", "F(1,1)", "cn(1,0)", "dn(1,1)", "ei(1,1)", "ei(1,0)", "K(0)",
                                   "ec(0)", "ec(1)", "asin(-1)", "acos1", "sqrt0", "icosh1", "g(-0.5)", "1/0", "7%0"}) {
-        eval(text, engine::DEGREES, &sink);
+        eval(text, engine::Angle::Degrees, &sink);
         EXPECT_TRUE(sink.messages.empty()) << text;
         sink.messages.clear();
     }
@@ -314,7 +314,7 @@ TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
 
 TEST(Message, GammaRejectsNaNAndKeepsIt) {
     RecordingSink sink;
-    EXPECT_TRUE(std::isnan(eval("g(1E999-1E999)", engine::DEGREES, &sink)));
+    EXPECT_TRUE(std::isnan(eval("g(1E999-1E999)", engine::Angle::Degrees, &sink)));
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].first, "GammaFunction");
 }
@@ -326,7 +326,7 @@ TEST(Message, NullSinkDropsMessagesAndEvaluationGoesOn) {
 TEST(Message, ShownAgainOnEveryEvaluation) {
     RecordingSink sink;
     engine::ExprParser p(&sink);
-    for (int i = 0; i < 3; ++i) engine::evaluateExpression(p, "sqrt(-1)", engine::DEGREES, 0, 0, 0);
+    for (int i = 0; i < 3; ++i) engine::evaluateExpression(p, "sqrt(-1)", engine::Angle::Degrees, 0, 0, 0);
     EXPECT_EQ(sink.messages.size(), 3u);
 }
 
@@ -368,9 +368,9 @@ TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
 
 TEST(Parser, ReusedObjectCarriesNothingOver) {
     engine::ExprParser p;
-    engine::evaluateExpression(p, "(((1+", engine::DEGREES, 0, 0, 0);
-    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "x*2", engine::RADIANS, 1.5, 0, 0), 3.0));
-    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "sin(pi/2)", engine::RADIANS, 0, 0, 0), 1.0));
+    engine::evaluateExpression(p, "(((1+", engine::Angle::Degrees, 0, 0, 0);
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "x*2", engine::Angle::Radians, 1.5, 0, 0), 3.0));
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "sin(pi/2)", engine::Angle::Radians, 0, 0, 0), 1.0));
 }
 
 TEST(Parser, DeepNestingEndsQuietlyInsteadOfExhaustingTheStack) {
@@ -388,7 +388,7 @@ class NestedEvaluationSink : public engine::MessageSink {
 public:
     void showMessage(std::string_view, std::string_view) override {
         engine::ExprParser inner;
-        nestedResult = engine::evaluateExpression(inner, "x+sin(pi/2)", engine::RADIANS, 100.0, 200.0, 300.0);
+        nestedResult = engine::evaluateExpression(inner, "x+sin(pi/2)", engine::Angle::Radians, 100.0, 200.0, 300.0);
     }
     double nestedResult = 0.0;
 };
@@ -396,7 +396,7 @@ public:
 TEST(Parser, NestedEvaluationInsideMessageLeavesOuterUntouched) {
     NestedEvaluationSink sink;
     engine::ExprParser outer(&sink);
-    const double v = engine::evaluateExpression(outer, "asin(2)+x+y+z+sin90+atwo(1,0)", engine::DEGREES, 1.0, 2.0, 3.0);
+    const double v = engine::evaluateExpression(outer, "asin(2)+x+y+z+sin90+atwo(1,0)", engine::Angle::Degrees, 1.0, 2.0, 3.0);
     EXPECT_TRUE(sameBits(sink.nestedResult, 101.0));
     EXPECT_TRUE(sameBits(v, ERROR_VALUE + 1.0 + 2.0 + 3.0 + 1.0 + 90.0));
 }

@@ -29,7 +29,7 @@ TEST(NoAllocation, TypicalTextsIncludingMessages) {
     engine::ExprParser parser(&sink);
     double total = 0.0;
     const long long before = test_support::allocationCount();
-    for (std::string_view text : texts) total += engine::evaluateExpression(parser, text, engine::DEGREES, 1, 2, 3);
+    for (std::string_view text : texts) total += engine::evaluateExpression(parser, text, engine::Angle::Degrees, 1, 2, 3);
     EXPECT_EQ(test_support::allocationCount() - before, 0);
     EXPECT_EQ(sink.count, 5);
     EXPECT_TRUE(std::isinf(total));  // g(1E+300) among finite values

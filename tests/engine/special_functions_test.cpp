@@ -157,8 +157,8 @@ TEST(Gamma, HugeArgumentsAnswerAtOnce) {
 
 TEST(Gamma, HugeArgumentsThroughTheGrammar) {
     engine::ExprParser p;
-    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "g(1E+300)", engine::DEGREES, 0, 0, 0), kInf));
-    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "g(-4503599627370495.5)", engine::DEGREES, 0, 0, 0), 0.0));
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "g(1E+300)", engine::Angle::Degrees, 0, 0, 0), kInf));
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "g(-4503599627370495.5)", engine::Angle::Degrees, 0, 0, 0), 0.0));
 }
 
 }  // namespace

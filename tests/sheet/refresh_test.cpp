@@ -31,7 +31,7 @@ TEST_F(Refresh, AngleCommandMovesTheCaretAndReevaluates) {
 
     command(4);
     EXPECT_EQ(view(), "| sin(30)@95 = -0.99@117 Fixed-2 Radians | clean 1 | h 190");
-    EXPECT_EQ(sheet.state.angleMode, 0);
+    EXPECT_EQ(sheet.state.angleMode, engine::Angle::Radians);
     EXPECT_EQ(ui.caret(input()), 4);  // the length of "0.50"
     EXPECT_EQ(ui.getFocus(), input());
 
@@ -46,25 +46,25 @@ TEST_F(Refresh, DisplayModeCommandsReformatWithoutReassembling) {
     type(typed);
     sheet.state.sheetClean = 1;
     struct Row {
-        int id;
+        sheet::DisplayMode mode;
         const char* result;
         const char* label;
         int caretSteps;  // the result text's length before the command
     };
     const Row rows[] = {
-        {99, "0.33333333333333", "Floating-14", 4},
-        {104, "0.3333", "Fixed-4", 16},
-        {100, "0.3", "Extended-0", 6},
-        {114, "0.33333333333333", "Fixed-14", 3},
-        {102, "0.33", "Fixed-2", 16},
+        {sheet::DisplayMode::Floating14, "0.33333333333333", "Floating-14", 4},
+        {sheet::DisplayMode::Fixed4, "0.3333", "Fixed-4", 16},
+        {sheet::DisplayMode::Fixed0, "0.3", "Extended-0", 6},
+        {sheet::DisplayMode::Fixed14, "0.33333333333333", "Fixed-14", 3},
+        {sheet::DisplayMode::Fixed2, "0.33", "Fixed-2", 16},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
+        SCOPED_TRACE(row.label);
         ui.setCaret(input(), 0);
-        command(row.id);
+        command(sheet::displayModeRow(row.mode).menuId);
         EXPECT_EQ(view(), "| " + typed + "@95 = " + row.result + "@117 " + row.label + " Degrees | clean 1 | h 190");
         EXPECT_EQ(ui.caret(input()), row.caretSteps);
-        EXPECT_EQ(sheet.state.displayMode, row.id - 99);
+        EXPECT_EQ(sheet.state.displayMode, row.mode);
     }
 }
 

@@ -73,9 +73,9 @@ protected:
         ui.setMenu(window, ui.createMenu());
         sheet.createControls(window);
         ui.setText(sheet.controls.angleLabel, "Degrees");
-        sheet.state.angleMode = 1;
+        sheet.state.angleMode = engine::Angle::Degrees;
         ui.setText(sheet.controls.modeLabel, "Fixed-2");
-        sheet.state.displayMode = sheet::FIXED_2;
+        sheet.state.displayMode = sheet::DisplayMode::Fixed2;
         sheet.refreshResult();
         ui.setFocus(sheet.controls.inputBox);
     }

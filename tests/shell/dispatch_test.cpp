@@ -38,7 +38,7 @@ CommandCase helpCase(const char* name, int id, std::string caption) {
             }};
 }
 
-CommandCase displayCase(const char* name, int id, int mode, const char* result, const char* label) {
+CommandCase displayCase(const char* name, int id, sheet::DisplayMode mode, const char* result, const char* label) {
     return {name, id, [](ShellTest& t) { t.type("20/3"); }, [mode, result, label](ShellTest& t) {
                 EXPECT_EQ(t.state().displayMode, mode);
                 EXPECT_EQ(t.visible().result, result);
@@ -211,14 +211,14 @@ const CommandCase COMMAND_CASES[] = {
     recallMemoryCase("Recall71PastesMemory1WhereTheFocusWas", 71, 1),
     recallMemoryCase("Recall73PastesMemory2WhereTheFocusWas", 73, 2),
     recallMemoryCase("Recall75PastesMemory3WhereTheFocusWas", 75, 3),
-    displayCase("Floating14Is99", 99, 0, "6.6666666666667", "Floating-14"),
-    displayCase("Fixed0Is100", 100, 1, "7", "Fixed-0"),
-    displayCase("Fixed2Is102", 102, 3, "6.67", "Fixed-2"),
-    displayCase("Fixed4Is104", 104, 5, "6.6667", "Fixed-4"),
-    displayCase("Fixed6Is106", 106, 7, "6.666667", "Fixed-6"),
-    displayCase("Fixed8Is108", 108, 9, "6.66666667", "Fixed-8"),
-    displayCase("Fixed10Is110", 110, 11, "6.6666666667", "Fixed-10"),
-    displayCase("Fixed14Is114GivesMode15", 114, 15, "6.66666666666667", "Fixed-14"),
+    displayCase("Floating14Is99", 99, sheet::DisplayMode::Floating14, "6.6666666666667", "Floating-14"),
+    displayCase("Fixed0Is100", 100, sheet::DisplayMode::Fixed0, "7", "Fixed-0"),
+    displayCase("Fixed2Is102", 102, sheet::DisplayMode::Fixed2, "6.67", "Fixed-2"),
+    displayCase("Fixed4Is104", 104, sheet::DisplayMode::Fixed4, "6.6667", "Fixed-4"),
+    displayCase("Fixed6Is106", 106, sheet::DisplayMode::Fixed6, "6.666667", "Fixed-6"),
+    displayCase("Fixed8Is108", 108, sheet::DisplayMode::Fixed8, "6.66666667", "Fixed-8"),
+    displayCase("Fixed10Is110", 110, sheet::DisplayMode::Fixed10, "6.6666666667", "Fixed-10"),
+    displayCase("Fixed14Is114", 114, sheet::DisplayMode::Fixed14, "6.66666666666667", "Fixed-14"),
     {"ClearCalculations120EmptiesStoreAndMenu", 120, twoStoredCalculations,
      [](ShellTest& t) {
          EXPECT_EQ(t.window->savedCalcs().store.savedCount, 0);

@@ -103,7 +103,7 @@ TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
 
     // Choosing real items runs their commands.
     trigger(3, "Fixed-&14");
-    EXPECT_EQ(state().displayMode, 15);
+    EXPECT_EQ(state().displayMode, sheet::DisplayMode::Fixed14);
     trigger(4, "&Radians");
     EXPECT_EQ(labelText(controls().angleLabel), "Radians");
 }

@@ -40,8 +40,8 @@ TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
     EXPECT_EQ(ui.background(main), (ui::Rgb{255, 255, 198}));
     EXPECT_EQ(ui.getText(sheet().controls.fileNameBox), "");
     EXPECT_EQ(ui.getFocus(), input());
-    EXPECT_EQ(state().displayMode, sheet::FIXED_2);
-    EXPECT_EQ(state().angleMode, engine::DEGREES);
+    EXPECT_EQ(state().displayMode, sheet::DisplayMode::Fixed2);
+    EXPECT_EQ(state().angleMode, engine::Angle::Degrees);
 }
 
 TEST_F(ShellTest, WindowCarriesAThirtyTwoPixelIconOfAtMostSixteenColours) {

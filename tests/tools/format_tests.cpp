@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -17,8 +18,9 @@
 
 namespace {
 
-constexpr int FLOATING_14 = 0, FIXED_0 = 1, FIXED_2 = 3, FIXED_4 = 5, FIXED_6 = 7, FIXED_8 = 9, FIXED_10 = 11,
-              FIXED_14 = 15;
+using Mode = sheet::DisplayMode;
+constexpr Mode FLOATING_14 = Mode::Floating14, FIXED_0 = Mode::Fixed0, FIXED_2 = Mode::Fixed2, FIXED_4 = Mode::Fixed4,
+               FIXED_6 = Mode::Fixed6, FIXED_8 = Mode::Fixed8, FIXED_10 = Mode::Fixed10, FIXED_14 = Mode::Fixed14;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -28,7 +30,7 @@ double below(double v) { return std::nextafter(v, 0.0); }
 struct FormatCase {
     const char* name;
     double value;
-    int mode;
+    Mode mode;
     const char* text;
     const char* label;
 };
@@ -119,15 +121,20 @@ TEST_P(FormatTable, TextAndLabel) {
 INSTANTIATE_TEST_SUITE_P(DisplayModes, FormatTable, ::testing::ValuesIn(FORMAT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DisplayModeCodes, OnlyTheEightCodesAreModes) {
-    for (int code = -1; code <= 16; ++code) {
-        const bool expected = code == 0 || code == 1 || code == 3 || code == 5 || code == 7 || code == 9 ||
-                              code == 11 || code == 15;
-        EXPECT_EQ(sheet::isDisplayMode(code), expected) << "code " << code;
+// The menu, the mode label and the command line name one mode with one word.
+TEST(DisplayModeTable, MenuTextLabelAndNameSpellTheSameMode) {
+    for (const sheet::DisplayModeRow& row : sheet::DISPLAY_MODES) {
+        SCOPED_TRACE(row.label);
+        std::string menu = row.menuText;
+        std::erase(menu, '&');
+        EXPECT_EQ(menu, row.label);
+        std::string lower(row.label);
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(lower, row.name);
+        if (!row.extendedLabel.empty()) {
+            EXPECT_EQ("Extended-" + std::to_string(row.decimals), row.extendedLabel);
+        }
     }
-    EXPECT_EQ(sheet::fixedLabel(FIXED_0), "Fixed-0");
-    EXPECT_EQ(sheet::fixedLabel(FIXED_14), "Fixed-14");
-    EXPECT_EQ(sheet::fixedLabel(FLOATING_14), "Floating-14");
 }
 
 // printf in the C locale, with its exponent widened to three digits, is the reference
