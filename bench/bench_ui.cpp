@@ -64,9 +64,9 @@ void Keystroke(benchmark::State& state) {
     shell::MainWindow window(ui);
     ui.showWindow(window.create());
     QApplication::processEvents();
-    auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls.inputBox));
+    auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
     for (int i = 0; i < boxes; ++i) keys(input, "1+");
-    if (window.sheet().state.nextPopup != boxes + 1) {
+    if (window.sheet().boxCount() != boxes) {
         state.SkipWithError("the sheet did not reach the wanted number of boxes");
         return;
     }
@@ -78,9 +78,9 @@ void Keystroke(benchmark::State& state) {
         state.SetIterationTime(secondsSince(start));
         key(input, Qt::Key_Backspace, QString());  // back to the same text, untimed
     }
-    benchmark::DoNotOptimize(window.sheet().state.resultText);
+    benchmark::DoNotOptimize(window.sheet().resultText());
     if (dismisser.shown != messagesBefore) state.SkipWithError("a keystroke showed a message");
-    state.counters["boxes"] = window.sheet().state.nextPopup - 1;
+    state.counters["boxes"] = window.sheet().boxCount();
 }
 BENCHMARK(Keystroke)->ArgName("boxes")->Arg(0)->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

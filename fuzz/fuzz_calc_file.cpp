@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
+#include "store/calc_file_format.h"
 #include "store/saved_calcs.h"
 
 namespace {
@@ -193,12 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ui.setMenu(window, bar);
     ui::Hmenu memory = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
-    for (int i = 0; i < store::MEMORY_MENU_FIXED_ITEMS; ++i) {
-        ui::MenuItemInfo item;
-        item.text = "fixed";
-        item.id = 70 + i;
-        ui.insertMenuItem(memory, i, item);
-    }
+    sheet::appendMenuItems(ui, memory, sheet::MEMORY_MENU_ITEMS);
 
     store::SavedCalcs calcs(sheet, [] { return store::LocalTime{2007, 10, 29, 15, 5}; });
     store::CalcFile file(calcs);
@@ -210,11 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n < 0 || n > store::MAX_SAVED) std::abort();
     int expectedItems = store::MEMORY_MENU_FIXED_ITEMS + (n > 0 ? 3 + n : 0);
     if (ui.menuItemCount(memory) != expectedItems) std::abort();
-    if (sheet.state.nextPopup < 1 || sheet.state.nextPopup > sheet::MAX_POPUP) std::abort();
+    if (sheet.boxCount() < 0 || sheet.boxCount() >= sheet::MAX_POPUP) std::abort();
 
     // What was read writes out and reads back the same.
     std::string current = calcs.currentBlock();
-    store::CalcFileContents again = store::parseCalcFile(store::calcFileText(calcs.store, current));
+    const std::span<const std::string> stored(calcs.store.savedBlocks.data() + 1, static_cast<std::size_t>(n));
+    store::CalcFileContents again = store::parseCalcFile(store::calcFileText(stored, current));
     if (again.count != n + 1 || again.fewerThanCount || static_cast<int>(again.blocks.size()) != n + 1) std::abort();
     for (int i = 1; i <= n; ++i)
         if (again.blocks[static_cast<std::size_t>(i - 1)] != calcs.store.savedBlocks[static_cast<std::size_t>(i)]) std::abort();

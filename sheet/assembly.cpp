@@ -37,23 +37,24 @@ bool canEndValue(char c) {
 }  // namespace
 
 void Sheet::onEditChange() {
-    if (state.suppressChange == 1) return;
-    state.sheetClean = 0;
-    if (assembleSheet()) refreshResult();
+    if (suppressChange_) return;
+    state_.clean = false;
+    assembleSheet();
+    refreshResult();
 }
 
-int Sheet::assembleSheet() {
+void Sheet::assembleSheet() {
     // Read the input and, while the panel is shown, the variables.
-    const std::string raw = ui_.getText(controls.inputBox);
+    const std::string raw = ui_.getText(controls_.inputBox);
     for (int v = 0; v < 3; ++v)
-        if (controls.variableBoxes[v] != 0) state.variableTexts[v] = ui_.getText(controls.variableBoxes[v]);
+        if (controls_.variableBoxes[v] != 0) state_.variableTexts[v] = ui_.getText(controls_.variableBoxes[v]);
 
     // Filter; the box itself keeps what the user typed.
     std::string filtered;
     filtered.reserve(raw.size());
     for (char c : raw)
         if (!filteredOut(c)) filtered.push_back(c);
-    state.inputText = filtered;
+    state_.inputText = filtered;
 
     int balance = 0;
     for (char c : filtered) {
@@ -65,37 +66,35 @@ int Sheet::assembleSheet() {
     // scientific form being typed (1.5E+) or the column is full.
     const std::size_t len = filtered.size();
     const bool pops = len >= 2 && (filtered[len - 1] == '+' || filtered[len - 1] == '-') &&
-                      filtered[len - 2] != 'E' && balance == 0 && state.nextPopup < MAX_POPUP &&
-                      state.nextPopup * 20 < ui_.screenSize().h - 160;
+                      filtered[len - 2] != 'E' && balance == 0 && state_.nextPopup < MAX_POPUP &&
+                      state_.nextPopup * 20 < ui_.screenSize().h - 160;
     if (pops) {
-        const int c = state.nextPopup;
+        const int c = state_.nextPopup;
         const char op = filtered[len - 1];
-        state.termSlots[c] = filtered.substr(0, len - 1);
+        state_.termSlots[c] = filtered.substr(0, len - 1);
         addRestoredBox(c);
 
-        state.suppressChange = 1;
-        for (int i = 1; i <= c; ++i) ui_.setText(state.popupBoxes[i], state.termSlots[c - i + 1]);
-        state.suppressChange = 0;
-        state.nextPopup = c + 1;
+        state_.nextPopup = c + 1;
+        writeBoxTexts();
 
         // Only the operator stays in the input; this write runs the change path
         // once more, nested, which leaves inputText holding the operator alone.
-        ui_.setText(controls.inputBox, std::string(1, op));
-        ui_.keyRight(controls.inputBox);
-        ui_.dropSelection(controls.inputBox);
+        ui_.setText(controls_.inputBox, std::string(1, op));
+        ui_.keyRight(controls_.inputBox);
+        ui_.dropSelection(controls_.inputBox);
 
-        if (state.nextPopup >= MAX_POPUP) ui_.messageBox("Popup list at maximum length!", "Warning", ui::MB_OK);
+        if (state_.nextPopup >= MAX_POPUP) ui_.messageBox("Popup list at maximum length!", "Warning", ui::MB_OK);
     }
 
     // Read every box back: the user may have edited any of them.
-    for (int i = 1; i < state.nextPopup; ++i) state.termSlots[state.nextPopup - i] = ui_.getText(state.popupBoxes[i]);
+    const int n = state_.nextPopup;
+    for (int i = 1; i < n; ++i) state_.termSlots[n - i] = ui_.getText(state_.popupBoxes[i]);
 
     std::string expression;
-    for (int k = 1; k < state.nextPopup; ++k) expression += state.termSlots[k];
-    expression += state.inputText;
+    for (int k = 1; k < state_.nextPopup; ++k) expression += state_.termSlots[k];
+    expression += state_.inputText;
     if (!expression.empty() && !canEndValue(expression.back())) expression.pop_back();
-    state.expressionText = std::move(expression);
-    return 1;
+    state_.expressionText = std::move(expression);
 }
 
 }  // namespace sheet

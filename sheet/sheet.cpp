@@ -1,4 +1,6 @@
 // The sheet's controls and the box helpers shared by assembly, Clear and the store.
+#include <utility>
+
 #include "sheet/sheet_state.h"
 
 namespace sheet {
@@ -14,53 +16,53 @@ constexpr std::uint32_t EDIT_STYLE = BORDERED | ui::ES_AUTOHSCROLL | ui::ES_RIGH
 Sheet::Sheet(ui::UiOps& ui) : ui_(ui) {}
 
 void Sheet::createControls(ui::Hwnd mainWindow) {
-    controls.mainWindow = mainWindow;
-    const int p = state.panelOffset;
-    controls.clearSaveButton = ui_.createControl(ui::ControlClass::Button, "Clear/Save", BORDERED,
-                                                 SheetLayout::clearSaveButton(p, 0), mainWindow,
-                                                 ID_CLEAR_SAVE_BUTTON);
-    controls.clearButton = ui_.createControl(ui::ControlClass::Button, "Clear", BORDERED,
-                                             SheetLayout::clearButton(p, 0), mainWindow, ID_CLEAR_BUTTON);
-    controls.angleLabel = ui_.createControl(ui::ControlClass::Static, "Degrees", LABEL_STYLE,
-                                            {195, 30, 90, 20}, mainWindow, ID_ANGLE_LABEL);
-    controls.modeLabel = ui_.createControl(ui::ControlClass::Static, "Floating-14", LABEL_STYLE,
-                                           {195, 55, 90, 20}, mainWindow, ID_MODE_LABEL);
-    controls.fileNameBox = ui_.createControl(ui::ControlClass::Static, "", BORDERED, {0, 0, 300, 20},
-                                             mainWindow, ID_FILE_NAME_BOX);
-    controls.inputBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::inputBox(p, 0),
-                                          mainWindow, ID_INPUT_BOX);
-    controls.resultBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE | ui::ES_READONLY,
-                                           SheetLayout::resultBox(p, 0), mainWindow, ID_RESULT_BOX);
+    controls_.mainWindow = mainWindow;
+    const int p = state_.panelOffset;
+    controls_.clearSaveButton = ui_.createControl(ui::ControlClass::Button, "Clear/Save", BORDERED,
+                                                  SheetLayout::clearSaveButton(p, 0), mainWindow,
+                                                  ID_CLEAR_SAVE_BUTTON);
+    controls_.clearButton = ui_.createControl(ui::ControlClass::Button, "Clear", BORDERED,
+                                              SheetLayout::clearButton(p, 0), mainWindow, ID_CLEAR_BUTTON);
+    controls_.angleLabel = ui_.createControl(ui::ControlClass::Static, "Degrees", LABEL_STYLE,
+                                             {195, 30, 90, 20}, mainWindow, ID_ANGLE_LABEL);
+    controls_.modeLabel = ui_.createControl(ui::ControlClass::Static, "Floating-14", LABEL_STYLE,
+                                            {195, 55, 90, 20}, mainWindow, ID_MODE_LABEL);
+    controls_.fileNameBox = ui_.createControl(ui::ControlClass::Static, "", BORDERED, {0, 0, 300, 20},
+                                              mainWindow, ID_FILE_NAME_BOX);
+    controls_.inputBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::inputBox(p, 0),
+                                           mainWindow, ID_INPUT_BOX);
+    controls_.resultBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE | ui::ES_READONLY,
+                                            SheetLayout::resultBox(p, 0), mainWindow, ID_RESULT_BOX);
 }
 
 void Sheet::moveCaretRight(int count) {
-    for (int i = 0; i < count; ++i) ui_.keyRight(controls.inputBox);
+    for (int i = 0; i < count; ++i) ui_.keyRight(controls_.inputBox);
 }
 
 void Sheet::growWindowTo(int outerHeight) {
-    const ui::Rect r = ui_.windowRect(controls.mainWindow);
-    ui_.moveWindow(controls.mainWindow, {r.x, r.y, WINDOW_WIDTH, outerHeight});
+    const ui::Rect r = ui_.windowRect(controls_.mainWindow);
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, outerHeight});
 }
 
 void Sheet::placeFixedControls(int p, int n) {
-    ui_.moveWindow(controls.resultBox, SheetLayout::resultBox(p, n));
-    ui_.moveWindow(controls.inputBox, SheetLayout::inputBox(p, n));
-    ui_.moveWindow(controls.clearButton, SheetLayout::clearButton(p, n));
-    ui_.moveWindow(controls.clearSaveButton, SheetLayout::clearSaveButton(p, n));
+    ui_.moveWindow(controls_.resultBox, SheetLayout::resultBox(p, n));
+    ui_.moveWindow(controls_.inputBox, SheetLayout::inputBox(p, n));
+    ui_.moveWindow(controls_.clearButton, SheetLayout::clearButton(p, n));
+    ui_.moveWindow(controls_.clearSaveButton, SheetLayout::clearSaveButton(p, n));
 }
 
 void Sheet::destroyPopupBoxes() {
-    for (int i = 1; i < state.nextPopup; ++i) {
-        ui_.destroyWindow(state.popupBoxes[i]);
-        state.popupBoxes[i] = 0;
-        state.termSlots[i].clear();
+    for (int i = 1; i < state_.nextPopup; ++i) {
+        ui_.destroyWindow(state_.popupBoxes[i]);
+        state_.popupBoxes[i] = 0;
+        state_.termSlots[i].clear();
     }
-    state.nextPopup = 1;
+    state_.nextPopup = 1;
 }
 
 void Sheet::applyBaseLayout() {
-    const int p = state.panelOffset;
-    growWindowTo(SheetLayout::windowHeight(state.frameCorrection, p, 0));
+    const int p = state_.panelOffset;
+    growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, 0));
     placeFixedControls(p, 0);
 }
 
@@ -69,26 +71,48 @@ void Sheet::applyBaseLayout() {
 // labels moves down and the new box takes the top row.
 void Sheet::addRestoredBox(int k) {
     if (k < 1 || k >= MAX_POPUP) return;
-    const int p = state.panelOffset;
-    int y = p + 95 - 20 * k;
+    const int p = state_.panelOffset;
     if (k > 3) {
-        growWindowTo(SheetLayout::windowHeight(state.frameCorrection, p, k));
+        growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, k));
         placeFixedControls(p, k);
-        for (int i = 1; i < k; ++i) {
-            ui::Rect r = ui_.windowRect(state.popupBoxes[i]);
-            r.y += 20;
-            ui_.moveWindow(state.popupBoxes[i], r);
-        }
-        y = p + 35;
+        for (int i = 1; i < k; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(p, k, i));
     }
-    state.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, {15, y, 165, 20},
-                                            controls.mainWindow, ID_POPUP_BOX);
+    state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, k, k),
+                                             controls_.mainWindow, ID_POPUP_BOX);
 }
 
+void Sheet::restore(std::vector<std::string> terms, std::string input) {
+    destroyPopupBoxes();
+    state_.expressionText.clear();
+    for (std::string& term : terms) {
+        if (state_.nextPopup >= MAX_POPUP) break;
+        state_.termSlots[state_.nextPopup++] = std::move(term);
+    }
+    const int boxes = state_.nextPopup - 1;
+    applyBaseLayout();
+    for (int k = 1; k <= boxes; ++k) addRestoredBox(k);
+    writeBoxTexts();
+    // Not suppressed: the change path assembles and refreshes inside this write.
+    ui_.setText(controls_.inputBox, input);
+    moveCaretRight(static_cast<int>(input.size()));
+}
+
+void Sheet::clearTerms() {
+    destroyPopupBoxes();
+    state_.expressionText.clear();
+    ui_.setText(controls_.inputBox, "");  // runs the change path
+    refreshResult();
+    focusInput();
+}
+
+void Sheet::focusInput() { ui_.setFocus(controls_.inputBox); }
+
+void Sheet::setFrameCorrection(int pixels) { state_.frameCorrection = pixels; }
+
 void Sheet::writeBoxTexts() {
-    state.suppressChange = 1;
-    for (int i = 1; i < state.nextPopup; ++i) ui_.setText(state.popupBoxes[i], state.termSlots[state.nextPopup - i]);
-    state.suppressChange = 0;
+    const SuppressChange quiet(*this);
+    const int n = state_.nextPopup;
+    for (int i = 1; i < n; ++i) ui_.setText(state_.popupBoxes[i], state_.termSlots[n - i]);
 }
 
 void Sheet::showMessage(std::string_view caption, std::string_view text) {

@@ -8,8 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/expr_parser.h"
 #include "platform/ui_ops.h"
@@ -36,28 +38,42 @@ enum : int {
     ID_SAVE_TO_X = 45, ID_SAVE_TO_Y = 46, ID_SAVE_TO_Z = 47,
 };
 
+// Menu commands of the sheet; the Display menu's ids are those of DISPLAY_MODES.
+enum : int {
+    ID_SHOW_VARIABLES = 40,
+    ID_HIDE_VARIABLES = 41,
+    ID_CLEAR_VARIABLES = 42,
+    ID_COPY = 60,
+    ID_CUT = 61,
+    ID_PASTE = 62,
+    ID_SAVE_1 = 70,
+    ID_RECALL_1 = 71,
+    ID_SAVE_2 = 72,
+    ID_RECALL_2 = 73,
+    ID_SAVE_3 = 74,
+    ID_RECALL_3 = 75,
+};
+
+// One item of a drop-down menu; a null text is a separator.
+struct MenuItem {
+    const char* text;
+    int id;
+};
+inline constexpr MenuItem MENU_SEPARATOR{nullptr, 0};
+// Appends the items to a drop-down menu.
+void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items);
+
+// The Memory menu's own items, before the stored calculations append theirs.
+inline constexpr MenuItem MEMORY_MENU_ITEMS[] = {
+    {"&Save 1", ID_SAVE_1}, {"&Recall 1", ID_RECALL_1}, MENU_SEPARATOR,
+    {"S&ave 2", ID_SAVE_2}, {"R&ecall 2", ID_RECALL_2}, MENU_SEPARATOR,
+    {"Sa&ve 3", ID_SAVE_3}, {"Re&call 3", ID_RECALL_3},
+};
+
 inline constexpr int PANEL_OFFSET = 89;
 inline constexpr int BASE_CLIENT_HEIGHT = 146;
 inline constexpr int BASE_WINDOW_HEIGHT = 190;
 inline constexpr int WINDOW_WIDTH = 300;
-
-struct SheetState {
-    std::string inputText;                    // the input box as of the last assembly, filtered
-    std::array<std::string, MAX_POPUP> termSlots;  // slot 0 unused; 1..nextPopup-1 oldest first
-    int nextPopup = 1;                        // boxes + 1
-    std::array<ui::Hwnd, MAX_POPUP> popupBoxes{};  // box i (1 = lowest) shows slot nextPopup - i
-    std::string expressionText;               // what refreshResult evaluates
-    std::string resultText;                   // the text last written into the result box
-    std::array<std::string, 3> variableTexts{"0.0", "0.0", "0.0"};  // x, y, z
-    std::array<std::string, 3> memories;      // memories 1..3 at indices 0..2
-    DisplayMode displayMode = DisplayMode::Fixed2;
-    engine::Angle angleMode = engine::Angle::Degrees;
-    int suppressChange = 0;
-    int sheetClean = 1;
-    int variablesHidden = 1;
-    int panelOffset = 0;
-    int frameCorrection = 0;
-};
 
 // Handles of the sheet's controls; 0 while a control does not exist.
 struct SheetControls {
@@ -89,37 +105,72 @@ public:
     virtual void saveCalculation() = 0;
 };
 
+// The calculation on screen. Its boxes, its term slots and the next free slot belong
+// together, so only the sheet changes them; store and shell read a view and ask for
+// the few changes they need.
 class Sheet : public engine::MessageSink {
 public:
     explicit Sheet(ui::UiOps& ui);
-
-    SheetState state;
-    SheetControls controls;
     ui::UiOps& ui() { return ui_; }
 
     // Creates the fixed controls of the main window, in their order:
     // ClearSave, Clear, AngleLabel, ModeLabel, FileNameBox, InputBox, ResultBox.
     void createControls(ui::Hwnd mainWindow);
+    const SheetControls& controls() const { return controls_; }
+
+    // What the sheet shows and holds.
+    int boxCount() const { return state_.nextPopup - 1; }
+    ui::Hwnd box(int i) const { return state_.popupBoxes.at(static_cast<std::size_t>(i)); }  // 1 = lowest
+    std::span<const std::string> terms() const {  // oldest first; box i shows terms()[boxCount() - i]
+        return {state_.termSlots.data() + 1, static_cast<std::size_t>(boxCount())};
+    }
+    const std::string& inputText() const { return state_.inputText; }  // filtered, as of the last assembly
+    const std::string& expressionText() const { return state_.expressionText; }
+    const std::string& resultText() const { return state_.resultText; }
+    DisplayMode displayMode() const { return state_.displayMode; }
+    engine::Angle angle() const { return state_.angle; }
+    const std::array<std::string, 3>& variableTexts() const { return state_.variableTexts; }  // x, y, z
+    const std::array<std::string, 3>& memories() const { return state_.memories; }          // 1..3
+    bool variablesShown() const { return state_.variablesShown; }
+    bool isClean() const { return state_.clean; }  // unchanged since the start, or the file last saved or opened
+    int frameCorrection() const { return state_.frameCorrection; }
+
+    // What the store and the shell ask of it.
+    void markClean() { state_.clean = true; }
+    void markDirty() { state_.clean = false; }
+    void resetModes();                     // Degrees and Fixed-2, with their labels
+    void setFrameCorrection(int pixels);   // added to every outer height of the main window
+    void focusInput();
+    // The calculation to show: the boxes, in the base layout, hold terms (at most
+    // MAX_POPUP - 1 of them), and writing input into the input box runs the change path.
+    void restore(std::vector<std::string> terms, std::string input);
+    // The boxes go and the input empties; the window keeps its size and the fixed
+    // controls their places.
+    void clearTerms();
+
+    // Writes while one lives do not count as typing; nested ones restore the outer state.
+    class SuppressChange {
+    public:
+        explicit SuppressChange(Sheet& sheet) : sheet_(sheet), was_(sheet.suppressChange_) {
+            sheet.suppressChange_ = true;
+        }
+        ~SuppressChange() { sheet_.suppressChange_ = was_; }
+        SuppressChange(const SuppressChange&) = delete;
+        SuppressChange& operator=(const SuppressChange&) = delete;
+
+    private:
+        Sheet& sheet_;
+        bool was_;
+    };
 
     // The change path: every EN_CHANGE of an edit control of the main window.
     void onEditChange();
-    int assembleSheet();
+    void assembleSheet();
     void refreshResult();
-    void moveCaretRight(int count);
 
-    // Box handling shared with the store (recall, file open).
-    void destroyPopupBoxes();          // boxes 1..nextPopup-1 go, nextPopup = 1
-    void applyBaseLayout();            // window and fixed controls as with no boxes
-    void addRestoredBox(int k);        // box k placed as a pop-up places it, window grown as needed
-    void writeBoxTexts();              // suppressed: box i shows slot nextPopup - i
-
-    // The variables panel moves the sheet down by offset pixels and back.
-    void growForPanel(int offset);
-    void shrinkForPanel(int offset);
-
-    // Commands.
-    void angleCommand(int id);         // 4 radians, 5 degrees
-    void displayModeCommand(int id);   // a menu id of DISPLAY_MODES
+    // The commands (see sheetCommands()).
+    void setAngle(engine::Angle angle);
+    void setDisplayMode(DisplayMode mode);
     void showVariables();
     void hideVariables();
     void clearVariables();
@@ -136,14 +187,53 @@ public:
     void showMessage(std::string_view caption, std::string_view text) override;
 
 private:
+    struct State {
+        std::string inputText;
+        std::array<std::string, MAX_POPUP> termSlots;  // slot 0 unused; 1..nextPopup-1 oldest first
+        int nextPopup = 1;                             // boxes + 1
+        std::array<ui::Hwnd, MAX_POPUP> popupBoxes{};  // box i (1 = lowest) shows slot nextPopup - i
+        std::string expressionText;                    // what refreshResult evaluates
+        std::string resultText;                        // the text last written into the result box
+        std::array<std::string, 3> variableTexts{"0.0", "0.0", "0.0"};
+        std::array<std::string, 3> memories;
+        DisplayMode displayMode = DisplayMode::Fixed2;
+        engine::Angle angle = engine::Angle::Degrees;
+        bool clean = true;
+        bool variablesShown = false;
+        int panelOffset = 0;
+        int frameCorrection = 0;
+    };
+
+    void moveCaretRight(int count);
+    void destroyPopupBoxes();           // boxes 1..nextPopup-1 go, nextPopup = 1
+    void applyBaseLayout();             // window and fixed controls as with no boxes
+    void addRestoredBox(int k);         // box k placed as a pop-up places it, window grown as needed
+    void writeBoxTexts();               // quiet: box i shows slot nextPopup - i
+    void growForPanel(int offset);      // the variables panel moves the sheet down by offset and back
+    void shrinkForPanel(int offset);
     void placeFixedControls(int p, int n);  // result, input, Clear/Save, Clear by SheetLayout
     void growWindowTo(int outerHeight);      // keeps the top-left corner and the width
 
     ui::UiOps& ui_;
+    State state_;
+    SheetControls controls_;
+    bool suppressChange_ = false;
     // A refresh can be suspended inside an engine message while a newer one runs to
     // its end; the older one then must not overwrite the newer result.
     std::uint64_t refreshesStarted_ = 0;
     std::uint64_t newestShownRefresh_ = 0;
 };
+
+// A command that the sheet owns: a menu item or button id and its action. focus is
+// the control that had the focus when the command came (a memory recall pastes there).
+struct SheetCommand {
+    int id;
+    void (*run)(Sheet& sheet, CalcSaver& saver, ui::Hwnd focus);
+};
+std::span<const SheetCommand> sheetCommands();
+
+// Runs id when it is one of the sheet's commands (those of sheetCommands(), and the
+// Display menu's of DISPLAY_MODES); false when it is not.
+bool runSheetCommand(int id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus);
 
 }  // namespace sheet

@@ -15,39 +15,39 @@ constexpr std::uint32_t EDIT_STYLE = VISIBLE_CHILD | ui::WS_BORDER | ui::ES_AUTO
 }  // namespace
 
 void Sheet::growForPanel(int offset) {
-    const ui::Rect r = ui_.windowRect(controls.mainWindow);
-    ui_.moveWindow(controls.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h + offset});
-    placeFixedControls(offset, state.nextPopup - 1);
-    for (int i = 1; i < state.nextPopup; ++i) {
-        ui::Rect box = ui_.windowRect(state.popupBoxes[i]);
+    const ui::Rect r = ui_.windowRect(controls_.mainWindow);
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h + offset});
+    placeFixedControls(offset, state_.nextPopup - 1);
+    for (int i = 1; i < state_.nextPopup; ++i) {
+        ui::Rect box = ui_.windowRect(state_.popupBoxes[i]);
         box.y += offset;
-        ui_.moveWindow(state.popupBoxes[i], box);
+        ui_.moveWindow(state_.popupBoxes[i], box);
     }
 }
 
 void Sheet::shrinkForPanel(int offset) {
-    const int n = state.nextPopup - 1;
-    for (int i = 1; i <= n; ++i) ui_.moveWindow(state.popupBoxes[i], SheetLayout::popupBox(0, n, i));
+    const int n = state_.nextPopup - 1;
+    for (int i = 1; i <= n; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(0, n, i));
     placeFixedControls(0, n);
-    const ui::Rect r = ui_.windowRect(controls.mainWindow);
-    ui_.moveWindow(controls.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h - offset});
+    const ui::Rect r = ui_.windowRect(controls_.mainWindow);
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h - offset});
 }
 
 void Sheet::showVariables() {
-    if (state.variablesHidden == 0) return;
-    state.variablesHidden = 0;
-    state.panelOffset = PANEL_OFFSET;
+    if (state_.variablesShown) return;
+    state_.variablesShown = true;
+    state_.panelOffset = PANEL_OFFSET;
     growForPanel(PANEL_OFFSET);
 
-    const ui::Hwnd w = controls.mainWindow;
-    auto& box = controls.variableBoxes;
-    auto& other = controls.panelOthers;
+    const ui::Hwnd w = controls_.mainWindow;
+    auto& box = controls_.variableBoxes;
+    auto& other = controls_.panelOthers;
     using ui::ControlClass;
-    box[0] = ui_.createControl(ControlClass::Edit, state.variableTexts[0], EDIT_STYLE, {20, 25, 160, 20}, w, ID_X_BOX);
+    box[0] = ui_.createControl(ControlClass::Edit, state_.variableTexts[0], EDIT_STYLE, {20, 25, 160, 20}, w, ID_X_BOX);
     other[0] = ui_.createControl(ControlClass::Static, "x", LABEL_STYLE, {5, 25, 15, 20}, w, ID_X_LABEL);
-    box[1] = ui_.createControl(ControlClass::Edit, state.variableTexts[1], EDIT_STYLE, {20, 50, 160, 20}, w, ID_Y_BOX);
+    box[1] = ui_.createControl(ControlClass::Edit, state_.variableTexts[1], EDIT_STYLE, {20, 50, 160, 20}, w, ID_Y_BOX);
     other[1] = ui_.createControl(ControlClass::Static, "y", LABEL_STYLE, {5, 50, 15, 20}, w, ID_Y_LABEL);
-    box[2] = ui_.createControl(ControlClass::Edit, state.variableTexts[2], EDIT_STYLE, {20, 75, 160, 20}, w, ID_Z_BOX);
+    box[2] = ui_.createControl(ControlClass::Edit, state_.variableTexts[2], EDIT_STYLE, {20, 75, 160, 20}, w, ID_Z_BOX);
     other[2] = ui_.createControl(ControlClass::Static, "z", LABEL_STYLE, {5, 75, 15, 20}, w, ID_Z_LABEL);
     other[3] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {0, 108, 187, 2}, w, ID_PANEL_LINE);
     other[4] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 80, 108, 2}, w, ID_PANEL_LINE);
@@ -58,62 +58,62 @@ void Sheet::showVariables() {
 }
 
 void Sheet::hideVariables() {
-    if (state.variablesHidden == 1) return;
-    state.variablesHidden = 1;
+    if (!state_.variablesShown) return;
+    state_.variablesShown = false;
     // From now on the texts read here keep feeding every evaluation.
-    for (int v = 0; v < 3; ++v) state.variableTexts[v] = ui_.getText(controls.variableBoxes[v]);
+    for (int v = 0; v < 3; ++v) state_.variableTexts[v] = ui_.getText(controls_.variableBoxes[v]);
     // Typing in a variable box must not go nowhere once the box is gone.
     const ui::Hwnd focus = ui_.getFocus();
     const auto inPanel = [focus](const auto& handles) { return std::ranges::find(handles, focus) != handles.end(); };
-    const bool focusInPanel = focus != 0 && (inPanel(controls.variableBoxes) || inPanel(controls.panelOthers));
-    for (ui::Hwnd& h : controls.variableBoxes) {
+    const bool focusInPanel = focus != 0 && (inPanel(controls_.variableBoxes) || inPanel(controls_.panelOthers));
+    for (ui::Hwnd& h : controls_.variableBoxes) {
         ui_.destroyWindow(h);
         h = 0;
     }
-    for (ui::Hwnd& h : controls.panelOthers) {
+    for (ui::Hwnd& h : controls_.panelOthers) {
         ui_.destroyWindow(h);
         h = 0;
     }
-    shrinkForPanel(state.panelOffset);
-    state.panelOffset = 0;
-    if (focusInPanel) ui_.setFocus(controls.inputBox);
+    shrinkForPanel(state_.panelOffset);
+    state_.panelOffset = 0;
+    if (focusInPanel) ui_.setFocus(controls_.inputBox);
 }
 
 // With the panel shown each write runs the change path, which reads the boxes
 // back into the variables. With it hidden there are no boxes to write, and the
 // person still expects the variables to become 0.
 void Sheet::clearVariables() {
-    if (state.variablesHidden == 1) {
-        state.variableTexts = {"0.0", "0.0", "0.0"};
+    if (!state_.variablesShown) {
+        state_.variableTexts = {"0.0", "0.0", "0.0"};
     } else {
-        for (ui::Hwnd box : controls.variableBoxes) ui_.setText(box, "0.0");
+        for (ui::Hwnd box : controls_.variableBoxes) ui_.setText(box, "0.0");
     }
     refreshResult();
-    ui_.setFocus(controls.inputBox);
+    ui_.setFocus(controls_.inputBox);
 }
 
 // The answer as displayed, rounded to the display mode, becomes the variable's text.
 void Sheet::saveToVariable(int index) {
     if (index < 0 || index > 2) return;
-    const std::string shown = ui_.getText(controls.resultBox);
-    state.variableTexts[index] = shown;
-    if (controls.variableBoxes[index] != 0) {
-        ui_.setText(controls.variableBoxes[index], shown);
+    const std::string shown = ui_.getText(controls_.resultBox);
+    state_.variableTexts[index] = shown;
+    if (controls_.variableBoxes[index] != 0) {
+        ui_.setText(controls_.variableBoxes[index], shown);
     } else {
         refreshResult();  // no box whose change would refresh
     }
-    ui_.setFocus(controls.inputBox);
+    ui_.setFocus(controls_.inputBox);
 }
 
 void Sheet::saveMemory(int n) {
     if (n < 1 || n > 3) return;
-    state.memories[n - 1] = state.resultText;
+    state_.memories[n - 1] = state_.resultText;
 }
 
 // The paste runs the change path of the control that had the focus, if it takes text.
 void Sheet::recallMemory(int n, ui::Hwnd focus) {
     if (n < 1 || n > 3) return;
-    ui_.setClipboardText(state.memories[n - 1]);
+    ui_.setClipboardText(state_.memories[n - 1]);
     ui_.paste(focus);
 }
 

@@ -1,7 +1,5 @@
 #include "shell/help_window.h"
 
-#include <list>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,6 +35,8 @@ constexpr std::uint32_t TEXT_BOX_STYLE = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_
                                          ui::ES_AUTOHSCROLL | ui::ES_READONLY;
 constexpr ui::Rgb WINDOW_COLOUR{255, 255, 255};
 
+}  // namespace
+
 class HelpWindow final : public ui::WindowProc {
 public:
     HelpWindow(ui::UiOps& ui, const std::vector<std::string>& lines, std::function<std::string()> timestamp)
@@ -69,6 +69,7 @@ public:
 
     // The window has gone and no call of this object is still running.
     bool finished() const { return gone_ && busy_ == 0; }
+    ui::Hwnd window() const { return window_; }
 
     void onCommand(int id, int code, ui::Hwnd) override {
         // The text box's own change notifications (from setting its text) mean nothing here.
@@ -102,23 +103,18 @@ private:
     bool gone_ = false;
 };
 
-// Every help window's object, from its opening until after its window has gone;
-// nothing else in the program refers to them. A window may be closed while its own
-// print dialog is open, so an object is freed only once its window has gone and none
-// of its calls is still running: at the next opening, or with the program.
-std::list<std::unique_ptr<HelpWindow>>& helpWindows() {
-    static std::list<std::unique_ptr<HelpWindow>> windows;
-    return windows;
+HelpWindows::HelpWindows(ui::UiOps& ui) : ui_(ui) {}
+
+HelpWindows::~HelpWindows() {
+    for (const std::unique_ptr<HelpWindow>& w : windows_)
+        if (w->window() != 0) ui_.destroyWindow(w->window());
 }
 
-}  // namespace
-
-ui::Hwnd openHelpWindow(ui::UiOps& ui, HelpKind kind, ui::Hwnd owner, std::function<std::string()> timestamp) {
-    auto& windows = helpWindows();
-    windows.remove_if([](const std::unique_ptr<HelpWindow>& w) { return w->finished(); });
+ui::Hwnd HelpWindows::open(HelpKind kind, ui::Hwnd owner, std::function<std::string()> timestamp) {
+    windows_.remove_if([](const std::unique_ptr<HelpWindow>& w) { return w->finished(); });
     const HelpLook& look = lookOf(kind);
-    windows.push_back(std::make_unique<HelpWindow>(ui, look.text(), std::move(timestamp)));
-    return windows.back()->create(look, owner);
+    windows_.push_back(std::make_unique<HelpWindow>(ui_, look.text(), std::move(timestamp)));
+    return windows_.back()->create(look, owner);
 }
 
 }  // namespace shell

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "platform/ui_ops.h"
@@ -15,10 +17,27 @@ enum class HelpKind { Instructions, Functions, Menus };
 inline constexpr int ID_HELP_PRINT = 301;
 inline constexpr int ID_HELP_TEXT_BOX = 302;
 
-// Opens a new help window of the kind, owned by owner, even when one of that kind
-// is open already. The window looks after itself until it is closed; timestamp
-// gives the time stamped on a printout. Returns the window, or 0 when it could not
-// be created.
-ui::Hwnd openHelpWindow(ui::UiOps& ui, HelpKind kind, ui::Hwnd owner, std::function<std::string()> timestamp);
+class HelpWindow;
+
+// The open help windows of one main window. A window may be closed while its own
+// print dialog is open, so its object is freed only once its window has gone and
+// none of its calls is still running: at the next opening, or with this list, which
+// destroys the windows still open.
+class HelpWindows {
+public:
+    explicit HelpWindows(ui::UiOps& ui);
+    ~HelpWindows();
+    HelpWindows(const HelpWindows&) = delete;
+    HelpWindows& operator=(const HelpWindows&) = delete;
+
+    // Opens a new help window of the kind, owned by owner, even when one of that
+    // kind is open already; timestamp gives the time stamped on a printout. Returns
+    // the window, or 0 when it could not be created.
+    ui::Hwnd open(HelpKind kind, ui::Hwnd owner, std::function<std::string()> timestamp);
+
+private:
+    ui::UiOps& ui_;
+    std::list<std::unique_ptr<HelpWindow>> windows_;
+};
 
 }  // namespace shell

@@ -6,23 +6,18 @@
 #include <span>
 
 #include "shell/help_window.h"
-#include "store/printing.h"
 
 namespace shell {
 
 namespace {
 
-// One item of a drop-down menu; a null text is a separator.
-struct MenuItem {
-    const char* text;
-    int id;
-};
+using sheet::MenuItem;
 struct Menu {
     const char* title;
     std::span<const MenuItem> items;
 };
 
-constexpr MenuItem SEPARATOR{nullptr, 0};
+constexpr MenuItem SEPARATOR = sheet::MENU_SEPARATOR;
 
 // The texts are the program's own, "&" mnemonics, dots and the blank after
 // "&Save " included. The Memory menu must stay third: the stored calculations
@@ -35,11 +30,6 @@ constexpr MenuItem FILE_ITEMS[] = {
 };
 constexpr MenuItem EDIT_ITEMS[] = {
     {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE},
-};
-constexpr MenuItem MEMORY_ITEMS[] = {
-    {"&Save 1", ID_SAVE_1}, {"&Recall 1", ID_RECALL_1}, SEPARATOR,
-    {"S&ave 2", ID_SAVE_2}, {"R&ecall 2", ID_RECALL_2}, SEPARATOR,
-    {"Sa&ve 3", ID_SAVE_3}, {"Re&call 3", ID_RECALL_3},
 };
 // Floating-14, a separator, then the Fixed modes.
 constexpr auto DISPLAY_ITEMS = [] {
@@ -63,7 +53,7 @@ constexpr MenuItem HELP_ITEMS[] = {
     {"&About", ID_ABOUT},
 };
 constexpr Menu MENU_BAR[] = {
-    {"&File", FILE_ITEMS},       {"&Edit", EDIT_ITEMS},   {"&Memory", MEMORY_ITEMS},
+    {"&File", FILE_ITEMS},       {"&Edit", EDIT_ITEMS},   {"&Memory", sheet::MEMORY_MENU_ITEMS},
     {"&Display", DISPLAY_ITEMS}, {"&Trig", TRIG_ITEMS},   {"&Variables", VARIABLES_ITEMS},
     {"&Help", HELP_ITEMS},
 };
@@ -83,63 +73,20 @@ std::string aboutText() {
            "The Help menu explains the instructions, the functions and the menus.";
 }
 
-// Every command with a fixed id; the Recall Calc items (ids above 120) are added at
-// run time and handled after this table.
 const MainWindow::Command MainWindow::commands_[] = {
-    {ID_INSTRUCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Instructions); }},
-    {ID_FUNCTIONS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Functions); }},
-    {ID_MENUS, [](MainWindow& w, ui::Hwnd) { w.openHelp(HelpKind::Menus); }},
-    {ID_ABOUT, [](MainWindow& w, ui::Hwnd) { w.about(); }},
+    {ID_INSTRUCTIONS, [](MainWindow& w) { w.openHelp(HelpKind::Instructions); }},
+    {ID_FUNCTIONS, [](MainWindow& w) { w.openHelp(HelpKind::Functions); }},
+    {ID_MENUS, [](MainWindow& w) { w.openHelp(HelpKind::Menus); }},
+    {ID_ABOUT, [](MainWindow& w) { w.about(); }},
     // Exit goes through the close handler like the close box, so unsaved work is asked about.
-    {ID_EXIT, [](MainWindow& w, ui::Hwnd) { w.ui_.close(w.window_); }},
-
-    {sheet::ID_CLEAR_BUTTON, [](MainWindow& w, ui::Hwnd) { w.sheet_.clearCommand(w.savedCalcs_); }},
-    {sheet::ID_CLEAR_SAVE_BUTTON, [](MainWindow& w, ui::Hwnd) { w.sheet_.clearSaveCommand(w.savedCalcs_); }},
-
-    {ID_RADIANS, [](MainWindow& w, ui::Hwnd) { w.sheet_.angleCommand(ID_RADIANS); }},
-    {ID_DEGREES, [](MainWindow& w, ui::Hwnd) { w.sheet_.angleCommand(ID_DEGREES); }},
-
-    {ID_NEW_CALCULATION, [](MainWindow& w, ui::Hwnd) { w.calcFile_.newCalculation(); }},
-    {ID_OPEN, [](MainWindow& w, ui::Hwnd) { w.calcFile_.openCommand(); }},
-    {ID_SAVE, [](MainWindow& w, ui::Hwnd) { w.calcFile_.saveCommand(); }},
-    {ID_SAVE_AS, [](MainWindow& w, ui::Hwnd) { w.calcFile_.saveAsCommand(); }},
-    {ID_PRINT, [](MainWindow& w, ui::Hwnd) { store::printCalculations(w.savedCalcs_, w.window_); }},
-
-    {ID_SHOW_VARIABLES, [](MainWindow& w, ui::Hwnd) { w.sheet_.showVariables(); }},
-    {ID_HIDE_VARIABLES, [](MainWindow& w, ui::Hwnd) { w.sheet_.hideVariables(); }},
-    {ID_CLEAR_VARIABLES, [](MainWindow& w, ui::Hwnd) { w.sheet_.clearVariables(); }},
-    {sheet::ID_SAVE_TO_X, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveToVariable(0); }},
-    {sheet::ID_SAVE_TO_Y, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveToVariable(1); }},
-    {sheet::ID_SAVE_TO_Z, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveToVariable(2); }},
-
-    {ID_COPY, [](MainWindow& w, ui::Hwnd) { w.sheet_.copyCommand(); }},
-    {ID_CUT, [](MainWindow& w, ui::Hwnd) { w.sheet_.cutCommand(); }},
-    {ID_PASTE, [](MainWindow& w, ui::Hwnd) { w.sheet_.pasteCommand(); }},
-
-    {ID_SAVE_1, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveMemory(1); }},
-    {ID_SAVE_2, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveMemory(2); }},
-    {ID_SAVE_3, [](MainWindow& w, ui::Hwnd) { w.sheet_.saveMemory(3); }},
-    {ID_RECALL_1, [](MainWindow& w, ui::Hwnd focus) { w.sheet_.recallMemory(1, focus); }},
-    {ID_RECALL_2, [](MainWindow& w, ui::Hwnd focus) { w.sheet_.recallMemory(2, focus); }},
-    {ID_RECALL_3, [](MainWindow& w, ui::Hwnd focus) { w.sheet_.recallMemory(3, focus); }},
-
-    // A display command's mode code is its id minus 99.
-    {99, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(99); }},
-    {100, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(100); }},
-    {102, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(102); }},
-    {104, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(104); }},
-    {106, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(106); }},
-    {108, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(108); }},
-    {110, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(110); }},
-    {114, [](MainWindow& w, ui::Hwnd) { w.sheet_.displayModeCommand(114); }},
-
-    {store::ID_CLEAR_CALCULATIONS, [](MainWindow& w, ui::Hwnd) { w.savedCalcs_.clearCalculations(); }},
+    {ID_EXIT, [](MainWindow& w) { w.ui_.close(w.window_); }},
 };
 
 MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
-    : ui_(ui), sheet_(ui), savedCalcs_(sheet_, std::move(clock)), calcFile_(savedCalcs_) {}
+    : ui_(ui), sheet_(ui), savedCalcs_(sheet_, std::move(clock)), calcFile_(savedCalcs_), helpWindows_(ui) {}
 
-// The window's procedure is this object: the window must not outlive it.
+// The window's procedure is this object: the window must not outlive it. The help
+// windows it owns go with it.
 MainWindow::~MainWindow() {
     if (window_) ui_.destroyWindow(window_);
 }
@@ -147,7 +94,7 @@ MainWindow::~MainWindow() {
 int MainWindow::mainWindowX() const { return ui_.screenSize().w / 2 - 200; }
 
 ui::Hwnd MainWindow::create() {
-    const int frameCorrection = sheet_.state.frameCorrection;
+    const int frameCorrection = sheet_.frameCorrection();
     window_ = ui_.createWindow(MAIN_WINDOW_TITLE, MAIN_WINDOW_STYLE,
                                {mainWindowX(), MAIN_WINDOW_Y, sheet::WINDOW_WIDTH,
                                 sheet::BASE_WINDOW_HEIGHT + frameCorrection},
@@ -158,13 +105,9 @@ ui::Hwnd MainWindow::create() {
     sheet_.createControls(window_);
     buildMenuBar();
 
-    ui_.setText(sheet_.controls.angleLabel, "Degrees");
-    sheet_.state.angleMode = engine::Angle::Degrees;
-    ui_.setText(sheet_.controls.modeLabel, "Fixed-2");
-    sheet_.state.displayMode = sheet::DisplayMode::Fixed2;
-
+    sheet_.resetModes();
     sheet_.refreshResult();
-    ui_.setFocus(sheet_.controls.inputBox);
+    sheet_.focusInput();
     settleClientHeight();
     return window_;
 }
@@ -174,16 +117,7 @@ void MainWindow::buildMenuBar() {
     int barPos = 0;
     for (const Menu& menu : MENU_BAR) {
         const ui::Hmenu popup = ui_.createPopupMenu();
-        int pos = 0;
-        for (const MenuItem& item : menu.items) {
-            ui::MenuItemInfo info;
-            info.separator = item.text == nullptr;
-            if (!info.separator) {
-                info.text = item.text;
-                info.id = item.id;
-            }
-            ui_.insertMenuItem(popup, pos++, info);
-        }
+        sheet::appendMenuItems(ui_, popup, menu.items);
         ui::MenuItemInfo entry;
         entry.text = menu.title;
         entry.submenu = popup;
@@ -198,25 +132,25 @@ void MainWindow::buildMenuBar() {
 void MainWindow::settleClientHeight() {
     const int clientHeight = ui_.clientSize(window_).h;
     if (clientHeight == sheet::BASE_CLIENT_HEIGHT) return;
-    sheet_.state.frameCorrection = sheet::BASE_CLIENT_HEIGHT - clientHeight;
+    sheet_.setFrameCorrection(sheet::BASE_CLIENT_HEIGHT - clientHeight);
     ui_.moveWindow(window_, {mainWindowX(), MAIN_WINDOW_Y, sheet::WINDOW_WIDTH,
-                             sheet::BASE_WINDOW_HEIGHT + sheet_.state.frameCorrection});
+                             sheet::BASE_WINDOW_HEIGHT + sheet_.frameCorrection()});
 }
 
 void MainWindow::dispatch(int id) {
-    const ui::Hwnd focus = ui_.getFocus();
+    if (sheet::runSheetCommand(id, sheet_, savedCalcs_, ui_.getFocus())) return;
+    if (store::runStoreCommand(id, savedCalcs_, calcFile_)) return;
     for (const Command& command : commands_) {
         if (command.id == id) {
-            command.run(*this, focus);
+            command.run(*this);
             return;
         }
     }
-    if (id > store::ID_CLEAR_CALCULATIONS) savedCalcs_.recallCalculation(id - store::ID_CLEAR_CALCULATIONS);
 }
 
 // Every command opens a new window, also when one of the kind is open.
 void MainWindow::openHelp(HelpKind kind) {
-    openHelpWindow(ui_, kind, window_, [this] { return savedCalcs_.timestampText(); });
+    helpWindows_.open(kind, window_, [this] { return savedCalcs_.timestampText(); });
 }
 
 void MainWindow::about() { ui_.messageBox(aboutText(), ABOUT_CAPTION, ui::MB_OK); }
@@ -233,7 +167,7 @@ bool MainWindow::onClose() {
     return true;
 }
 
-void MainWindow::onActivate() { ui_.setFocus(sheet_.controls.inputBox); }
+void MainWindow::onActivate() { sheet_.focusInput(); }
 
 void MainWindow::onPaint(ui::PaintContext& pc) {
     const int screenHeight = ui_.screenSize().h;

@@ -14,6 +14,7 @@
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
 #include "store/saved_calcs.h"
+#include "store/store_commands.h"
 
 namespace shell {
 
@@ -27,37 +28,29 @@ inline constexpr int MAIN_WINDOW_Y = 20;
 
 inline constexpr const char* ABOUT_CAPTION = "About-CalculatorByQuor";
 
-// The angle commands are the sheet's own.
-using sheet::ID_DEGREES;
-using sheet::ID_RADIANS;
-
-// Command ids of the main window's menus and buttons.
+// Command ids of the main window's own commands: the Help menu and Exit.
 enum : int {
     ID_INSTRUCTIONS = 1,
     ID_EXIT = 2,
     ID_FUNCTIONS = 16,
     ID_MENUS = 17,
     ID_ABOUT = 19,
-    ID_NEW_CALCULATION = 31,
-    ID_OPEN = 32,
-    ID_SAVE = 33,
-    ID_SAVE_AS = 34,
-    ID_PRINT = 35,
-    ID_SHOW_VARIABLES = 40,
-    ID_HIDE_VARIABLES = 41,
-    ID_CLEAR_VARIABLES = 42,
-    ID_COPY = 60,
-    ID_CUT = 61,
-    ID_PASTE = 62,
-    ID_SAVE_1 = 70,
-    ID_RECALL_1 = 71,
-    ID_SAVE_2 = 72,
-    ID_RECALL_2 = 73,
-    ID_SAVE_3 = 74,
-    ID_RECALL_3 = 75,
-    ID_FLOATING_14 = 99,
-    ID_FIXED_14 = 114,
 };
+
+// The commands of the sheet and the store, on the main window's menus.
+using sheet::ID_CLEAR_VARIABLES;
+using sheet::ID_COPY;
+using sheet::ID_CUT;
+using sheet::ID_DEGREES;
+using sheet::ID_HIDE_VARIABLES;
+using sheet::ID_PASTE;
+using sheet::ID_RADIANS;
+using sheet::ID_SHOW_VARIABLES;
+using store::ID_NEW_CALCULATION;
+using store::ID_OPEN;
+using store::ID_PRINT;
+using store::ID_SAVE;
+using store::ID_SAVE_AS;
 
 // The 32 by 32, 16-colour program icon: a calculator printing its tape.
 const ui::Icon& programIcon();
@@ -83,7 +76,8 @@ public:
     store::SavedCalcs& savedCalcs() { return savedCalcs_; }
     store::CalcFile& calcFile() { return calcFile_; }
 
-    // A menu item or a button (code 0); unknown ids do nothing.
+    // A menu item or a button (code 0): the sheet's commands, the store's, then the
+    // window's own; unknown ids do nothing.
     void dispatch(int id);
 
     void onCommand(int id, int code, ui::Hwnd control) override;
@@ -98,12 +92,10 @@ private:
     void about();
     int mainWindowX() const;
 
-    // The table of commands with fixed ids; a command gets the control that had the
-    // focus when it arrived (the memory recalls paste into it).
-    using Action = void (*)(MainWindow&, ui::Hwnd focus);
+    // The window's own commands.
     struct Command {
         int id;
-        Action run;
+        void (*run)(MainWindow&);
     };
     static const Command commands_[];
 
@@ -111,6 +103,7 @@ private:
     sheet::Sheet sheet_;
     store::SavedCalcs savedCalcs_;
     store::CalcFile calcFile_;
+    HelpWindows helpWindows_;
     ui::Hwnd window_ = 0;
     ui::Hmenu menuBar_ = 0;
 };

@@ -41,7 +41,7 @@ std::vector<std::string> calculationPrintLines(const SavedCalcs& calcs) {
         appendLines(lines, calcs.store.savedBlocks[n]);
         lines.emplace_back();
     }
-    appendLines(lines, calcBlockBody(calcs.sheet().state));
+    appendLines(lines, calcBlockBody(calcs.sheet()));
     lines.push_back("Printed: " + calcs.timestampText());
     return lines;
 }

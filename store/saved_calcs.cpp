@@ -1,7 +1,6 @@
 #include "store/saved_calcs.h"
 
 #include <charconv>
-#include <ctime>
 #include <utility>
 
 namespace store {
@@ -43,13 +42,6 @@ void appendPiece(std::string& out, std::string_view piece) {
 
 }  // namespace
 
-LocalTime systemLocalTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
-}
-
 // Month/day/year hour:minute AM|PM. Hours 0 to 11 are AM and keep their number (a
 // quarter past midnight is 0:15 AM), 12 is 12 PM, 13 to 23 are 1 to 11 PM.
 std::string timestampText(const LocalTime& t) {
@@ -71,21 +63,21 @@ std::string timestampText(const LocalTime& t) {
     return text;
 }
 
-std::string calcBlockBody(const sheet::SheetState& state) {
+std::string calcBlockBody(const sheet::Sheet& sheet) {
     std::string body;
-    for (int k = 1; k < state.nextPopup && k < sheet::MAX_POPUP; ++k) {
-        if (state.termSlots[k].empty()) continue;
-        appendPiece(body, state.termSlots[k]);
+    for (const std::string& term : sheet.terms()) {
+        if (term.empty()) continue;
+        appendPiece(body, term);
         body += '\n';
     }
-    appendPiece(body, state.inputText);
+    appendPiece(body, sheet.inputText());
     body += '=';
-    body += state.resultText;
+    body += sheet.resultText();
     return body;
 }
 
-std::string calcBlock(const sheet::SheetState& state, std::string_view timestamp) {
-    std::string block = calcBlockBody(state);
+std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp) {
+    std::string block = calcBlockBody(sheet);
     block += "\nSaved: ";
     block += timestamp;
     return block;
@@ -114,11 +106,11 @@ SavedCalcs::SavedCalcs(sheet::Sheet& sheet, Clock clock) : sheet_(sheet), clock_
 
 std::string SavedCalcs::timestampText() const { return store::timestampText(clock_()); }
 
-std::string SavedCalcs::currentBlock() const { return calcBlock(sheet_.state, timestampText()); }
+std::string SavedCalcs::currentBlock() const { return calcBlock(sheet_, timestampText()); }
 
 ui::Hmenu SavedCalcs::memoryMenu() {
     ui::UiOps& ops = ui();
-    return ops.getSubMenu(ops.getMenu(sheet_.controls.mainWindow), MEMORY_MENU_POSITION);
+    return ops.getSubMenu(ops.getMenu(sheet_.controls().mainWindow), MEMORY_MENU_POSITION);
 }
 
 // Separator, "C&lear Calculations", separator: positions 8 to 10 behind the fixed items.
@@ -139,7 +131,7 @@ void SavedCalcs::appendRecallItem(ui::Hmenu menu, int n) {
 
 void SavedCalcs::redrawMenuBar() {
     ui::UiOps& ops = ui();
-    ui::Hwnd window = sheet_.controls.mainWindow;
+    ui::Hwnd window = sheet_.controls().mainWindow;
     ops.setMenu(window, ops.getMenu(window));
     ops.drawMenuBar(window);
 }
@@ -170,33 +162,23 @@ void SavedCalcs::clearCalculations() {
     for (int n = 1; n <= store.savedCount; ++n) ops.deleteMenuById(menu, ID_CLEAR_CALCULATIONS + n);
     for (std::string& block : store.savedBlocks) std::string().swap(block);
     store.savedCount = 0;
-
-    sheet::Sheet& s = sheet_;
-    s.destroyPopupBoxes();
-    s.state.expressionText.clear();
-    ops.setText(s.controls.inputBox, s.state.expressionText);  // runs the change path
-    s.refreshResult();
-    ops.setFocus(s.controls.inputBox);
+    sheet_.clearTerms();
 }
 
 void SavedCalcs::recallCalculation(int n) {
     if (n < 1 || n > store.savedCount) return;
     ui::UiOps& ops = ui();
-    sheet::Sheet& s = sheet_;
     // Only emptiness matters here.
-    if (!ops.getText(s.controls.inputBox, 10).empty()) {
+    if (!ops.getText(sheet_.controls().inputBox, 10).empty()) {
         int answer = ops.messageBox(
             "Do you want to overwrite present calculation?\n"
             "Use Clear or Clear/Save button to save present calculation.",
             "Overwrite?", ui::MB_YESNO | ui::MB_ICONHAND | ui::MB_DEFBUTTON2);
         if (answer != ui::IDYES) return;
     }
-    s.destroyPopupBoxes();
-    s.state.expressionText.clear();
-    std::string block = store.savedBlocks[n];
-    restoreSheetFromBlock(block);
-    s.refreshResult();
-    ops.setFocus(s.controls.inputBox);
+    restoreSheetFromBlock(store.savedBlocks[n]);
+    sheet_.refreshResult();
+    sheet_.focusInput();
 }
 
 void SavedCalcs::rebuildRecallMenu(int n) {
@@ -206,20 +188,9 @@ void SavedCalcs::rebuildRecallMenu(int n) {
     redrawMenuBar();
 }
 
-void SavedCalcs::restoreSheetFromBlock(const std::string& block) {
-    sheet::Sheet& s = sheet_;
+void SavedCalcs::restoreSheetFromBlock(std::string_view block) {
     BlockPieces pieces = splitBlock(block);
-    for (const std::string& term : pieces.terms) {
-        if (s.state.nextPopup >= sheet::MAX_POPUP) break;
-        s.state.termSlots[s.state.nextPopup++] = term;
-    }
-    int boxes = s.state.nextPopup - 1;
-    s.applyBaseLayout();
-    for (int k = 1; k <= boxes; ++k) s.addRestoredBox(k);
-    s.writeBoxTexts();
-    // Not suppressed: the change path assembles and refreshes inside this write.
-    ui().setText(s.controls.inputBox, pieces.input);
-    s.moveCaretRight(static_cast<int>(pieces.input.size()));
+    sheet_.restore(std::move(pieces.terms), std::move(pieces.input));
 }
 
 }  // namespace store

@@ -3,27 +3,21 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui_ops.h"
 #include "sheet/sheet_state.h"
+#include "store/local_time.h"
 
 namespace store {
 
 inline constexpr int MAX_SAVED = 30;
 inline constexpr int ID_CLEAR_CALCULATIONS = 120;  // Recall Calc N has id 120 + N
 inline constexpr int MEMORY_MENU_POSITION = 2;     // the Memory menu's index on the menu bar
-inline constexpr int MEMORY_MENU_FIXED_ITEMS = 8;
+inline constexpr int MEMORY_MENU_FIXED_ITEMS = static_cast<int>(std::size(sheet::MEMORY_MENU_ITEMS));
 inline constexpr int MAX_TERMS = sheet::MAX_POPUP - 1;  // pop-up boxes a sheet can show
-
-struct LocalTime {
-    int year = 2000, month = 1, day = 1, hour = 0, minute = 0;
-};
-using Clock = std::function<LocalTime()>;
-LocalTime systemLocalTime();
 
 // "10/29/2007 3:05 PM"
 std::string timestampText(const LocalTime& t);
@@ -38,8 +32,8 @@ struct SavedCalcStore {
 // empty line would read as the end of the block in a calculation file. A line feed
 // inside a box's text (a pasted one) is taken as the blank the box shows for it.
 // The part before the "Saved:" line: terms each followed by a line feed, input, "=", result.
-std::string calcBlockBody(const sheet::SheetState& state);
-std::string calcBlock(const sheet::SheetState& state, std::string_view timestamp);
+std::string calcBlockBody(const sheet::Sheet& sheet);
+std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp);
 
 // A block taken apart for restoring: every line before the first "=" but the last is a
 // term; the text between the last line feed and that "=" (or the end) is the input.
@@ -61,7 +55,7 @@ public:
     void clearCalculations();
     void recallCalculation(int n);
     void rebuildRecallMenu(int n);
-    void restoreSheetFromBlock(const std::string& block);
+    void restoreSheetFromBlock(std::string_view block);  // the sheet shows the block's terms and input
     std::string timestampText() const;
     // The CalcBlock of the calculation on screen, with a fresh timestamp.
     std::string currentBlock() const;

@@ -32,7 +32,7 @@ TEST_F(Assembly, FixedControlsInTheirOrderAndPlaces) {
     std::vector<std::string> actual;
     for (ui::Hwnd h : ui.children(w)) actual.push_back(describe(h));
     EXPECT_EQ(actual, expected);
-    const sheet::SheetControls& c = fresh.controls;
+    const sheet::SheetControls& c = fresh.controls();
     EXPECT_EQ((std::vector<ui::Hwnd>{c.clearSaveButton, c.clearButton, c.angleLabel, c.modeLabel, c.fileNameBox,
                                      c.inputBox, c.resultBox}),
               ui.children(w));
@@ -57,11 +57,11 @@ TEST_F(Assembly, TwelvePlusFiveMinusThreeRowByRow) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);
         EXPECT_EQ(type(row.key), row.view);
-        EXPECT_EQ(sheet.state.expressionText, row.expression);
+        EXPECT_EQ(sheet.expressionText(), row.expression);
     }
-    EXPECT_EQ(sheet.state.termSlots[1], "12");
-    EXPECT_EQ(sheet.state.termSlots[2], "+5");
-    EXPECT_EQ(sheet.state.nextPopup, 3);
+    EXPECT_EQ(std::vector<std::string>(sheet.terms().begin(), sheet.terms().end()),
+              (std::vector<std::string>{"12", "+5"}));
+    EXPECT_EQ(sheet.boxCount(), 2);
 }
 
 // Whether a trailing operator pops the term before it, and what the sheet shows then.
@@ -106,7 +106,7 @@ TEST_F(Assembly, TrailingCharacterRule) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.input);
         ui.setText(input(), row.input);
-        EXPECT_EQ(sheet.state.expressionText, row.expression);
+        EXPECT_EQ(sheet.expressionText(), row.expression);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(Assembly, OperatorTypedIntoABoxPopsNothing) {
     ui.setFocus(box(1));
     ui.setCaret(box(1), 2);
     EXPECT_EQ(type("+"), "12@55 +5+@75 | -3@95 = 14.00@117 Fixed-2 Degrees | clean 0 | h 190");
-    EXPECT_EQ(sheet.state.expressionText, "12+5+-3");
+    EXPECT_EQ(sheet.expressionText(), "12+5+-3");
 }
 
 TEST_F(Assembly, PopupBoxIsAnEditControlOfTheMainWindow) {
@@ -138,7 +138,7 @@ TEST_F(Assembly, PopupBoxIsAnEditControlOfTheMainWindow) {
     EXPECT_EQ(ui.windowRect(b), (ui::Rect{15, 75, 165, 20}));
     EXPECT_EQ(ui.parent(b), window);
     EXPECT_EQ(ui.controlId(b), sheet::ID_POPUP_BOX);
-    EXPECT_EQ(sheet.state.popupBoxes[1], b);
+    EXPECT_EQ(sheet.box(1), b);
 }
 
 // Up to three boxes fit; from the fourth on the window grows a row per box and all
@@ -167,10 +167,10 @@ TEST_F(Assembly, LayoutWithZeroThreeFourAndTwentyNineBoxes) {
         ASSERT_EQ(static_cast<int>(b.size()), row.boxes);
         for (int i = 0; i < row.boxes; ++i) {
             EXPECT_EQ(y(b[i]), row.topBoxY + 20 * i);
-            EXPECT_EQ(b[i], sheet.state.popupBoxes[row.boxes - i]);
+            EXPECT_EQ(b[i], sheet.box(row.boxes - i));
         }
-        EXPECT_EQ(y(sheet.controls.angleLabel), 30);
-        EXPECT_EQ(y(sheet.controls.modeLabel), 55);
+        EXPECT_EQ(y(controls().angleLabel), 30);
+        EXPECT_EQ(y(controls().modeLabel), 55);
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(Assembly, TwentyNinthBoxWarnsAndTheThirtiethOperatorStaysInTheInput) {
     responder.expectMessage({"Warning", "Popup list at maximum length!", ui::IDOK, ui::MB_OK, {}});
     type("1+");
     responder.verifyDone();
-    EXPECT_EQ(sheet.state.nextPopup, sheet::MAX_POPUP);
+    EXPECT_EQ(sheet.boxCount(), sheet::MAX_POPUP - 1);
 
     std::string expected;
     for (int i = 0; i < 29; ++i) expected += std::string(i == 0 ? "1" : "+1") + "@" + std::to_string(35 + 20 * i) + " ";
@@ -198,13 +198,11 @@ TEST_F(Assembly, ScreenHeightLimitsTheColumnSilently) {
         SCOPED_TRACE(row.screenHeight);
         ui.setScreenSize({1024, row.screenHeight});
         for (int i = 0; i < 8; ++i) type("1+");
-        EXPECT_EQ(sheet.state.nextPopup - 1, row.boxes);
+        EXPECT_EQ(sheet.boxCount(), row.boxes);
         EXPECT_EQ(ui.getText(input()), "+1+" + std::string(row.boxes == 6 ? "1+" : ""));
         EXPECT_EQ(ui.getText(result()), "8.00");
         // Start the next row from an empty sheet.
-        sheet.destroyPopupBoxes();
-        sheet.applyBaseLayout();
-        ui.setText(input(), "");
+        sheet.restore({}, "");
     }
 }
 
@@ -221,15 +219,17 @@ TEST_F(Assembly, LongTextsAreHeldWhole) {
     longInput += "1)";  // 804 characters, worth 401
     ui.setText(input(), longInput);
     EXPECT_EQ(ui.getText(result()), "432.00");
-    EXPECT_EQ(sheet.state.expressionText, longTerm + longInput);
+    EXPECT_EQ(sheet.expressionText(), longTerm + longInput);
 }
 
 TEST_F(Assembly, SuppressedChangeNeitherAssemblesNorMarksTheSheet) {
-    sheet.state.suppressChange = 1;
-    ui.setText(input(), "5");
-    sheet.state.suppressChange = 0;
+    {
+        const sheet::Sheet::SuppressChange outer(sheet);
+        { const sheet::Sheet::SuppressChange inner(sheet); }
+        ui.setText(input(), "5");  // the inner guard gave back the outer one's state
+    }
     EXPECT_EQ(view(), "| 5@95 = 0.00@117 Fixed-2 Degrees | clean 1 | h 190");
-    EXPECT_EQ(sheet.state.inputText, "");
+    EXPECT_EQ(sheet.inputText(), "");
 
     ui.setText(input(), "5");  // unchanged text: still a change
     EXPECT_EQ(view(), "| 5@95 = 5.00@117 Fixed-2 Degrees | clean 0 | h 190");

@@ -19,8 +19,8 @@ TEST_F(Clear, WithFourBoxesShrinksBeforeSavingAndClears) {
               "at save: 1@35 +2@55 +3@75 +4@95 | +5@95 = 15.00@117 Fixed-2 Degrees | clean 0 | h 190"
               " | input 95 result 117 clearSave 80 clear 110 h 190");
     EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
-    EXPECT_EQ(sheet.state.nextPopup, 1);
-    EXPECT_EQ(sheet.state.expressionText, "");
+    EXPECT_EQ(sheet.boxCount(), 0);
+    EXPECT_EQ(sheet.expressionText(), "");
     EXPECT_EQ(ui.getFocus(), input());
 }
 

@@ -17,7 +17,7 @@ TEST_F(Refresh, ErrorKeepsTheLabelOfTheFormChosen) {
 
 // Each variable's own text sees x, y and z as 0.
 TEST_F(Refresh, VariablesAreEvaluatedWithZeroes) {
-    sheet.state.variableTexts = {"y+1", "5", "x+y+2"};
+    setVariables({"y+1", "5", "x+y+2"});
     ui.setText(input(), "x*100+y*10+z");
     EXPECT_EQ(ui.getText(result()), "152.00");
 }
@@ -27,11 +27,11 @@ TEST_F(Refresh, AngleCommandMovesTheCaretAndReevaluates) {
     EXPECT_EQ(ui.getText(result()), "0.50");
     ui.setCaret(input(), 0);
     ui.setFocus(result());
-    sheet.state.sheetClean = 1;
+    sheet.markClean();
 
     command(4);
     EXPECT_EQ(view(), "| sin(30)@95 = -0.99@117 Fixed-2 Radians | clean 1 | h 190");
-    EXPECT_EQ(sheet.state.angleMode, engine::Angle::Radians);
+    EXPECT_EQ(sheet.angle(), engine::Angle::Radians);
     EXPECT_EQ(ui.caret(input()), 4);  // the length of "0.50"
     EXPECT_EQ(ui.getFocus(), input());
 
@@ -44,7 +44,7 @@ TEST_F(Refresh, AngleCommandMovesTheCaretAndReevaluates) {
 TEST_F(Refresh, DisplayModeCommandsReformatWithoutReassembling) {
     const std::string typed = "1/3                    ";  // the blanks are filtered
     type(typed);
-    sheet.state.sheetClean = 1;
+    sheet.markClean();
     struct Row {
         sheet::DisplayMode mode;
         const char* result;
@@ -64,7 +64,7 @@ TEST_F(Refresh, DisplayModeCommandsReformatWithoutReassembling) {
         command(sheet::displayModeRow(row.mode).menuId);
         EXPECT_EQ(view(), "| " + typed + "@95 = " + row.result + "@117 " + row.label + " Degrees | clean 1 | h 190");
         EXPECT_EQ(ui.caret(input()), row.caretSteps);
-        EXPECT_EQ(sheet.state.displayMode, row.mode);
+        EXPECT_EQ(sheet.displayMode(), row.mode);
     }
 }
 
@@ -81,15 +81,18 @@ TEST_F(Refresh, EditWhileAnEngineMessageIsOpenKeepsTheNewerResult) {
 }
 
 TEST_F(Refresh, TypingWhileAVariableMessageIsOpenKeepsTheNewerResult) {
-    sheet.state.variableTexts[0] = "sqrt(-4)*1.00000000000000000000";
     command(40);
+    {
+        const sheet::Sheet::SuppressChange quiet(sheet);  // read by the next assembly
+        ui.setText(controls().variableBoxes[0], "sqrt(-4)*1.00000000000000000000");
+    }
     responder.expectMessage("Square Root Error", ui::ScriptedResponder::anyText, ui::IDOK, [this] {
-        selectAll(sheet.controls.variableBoxes[0]);
+        selectAll(controls().variableBoxes[0]);
         ui.typeText("3.00000000000000000000");
         ui.setFocus(input());
     });
     EXPECT_EQ(type("x"), "| x@184 = 3.00@206 Fixed-2 Degrees | clean 0 | h 279");
-    EXPECT_EQ(sheet.state.variableTexts[0], "3.00000000000000000000");
+    EXPECT_EQ(sheet.variableTexts()[0], "3.00000000000000000000");
 }
 
 TEST_F(Refresh, ModeCommandWhileAMessageIsOpenWins) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,33 +33,16 @@ private:
 class SheetTest : public ::testing::Test {
 protected:
     // The main window's procedure, reduced to what the sheet needs: every change of
-    // an edit control takes the change path; commands go to the sheet's actions.
+    // an edit control takes the change path; commands go to the sheet's own table.
     class MainProc : public ui::WindowProc {
     public:
         explicit MainProc(SheetTest& t) : t_(t) {}
         void onCommand(int id, int code, ui::Hwnd) override {
-            sheet::Sheet& s = t_.sheet;
             if (code == ui::EN_CHANGE) {
-                s.onEditChange();
+                t_.sheet.onEditChange();
                 return;
             }
-            if (code != ui::CODE_COMMAND) return;
-            switch (id) {
-                case 3: s.clearCommand(t_.saver); break;
-                case 6: s.clearSaveCommand(t_.saver); break;
-                case 4: case 5: s.angleCommand(id); break;
-                case 40: s.showVariables(); break;
-                case 41: s.hideVariables(); break;
-                case 42: s.clearVariables(); break;
-                case 45: case 46: case 47: s.saveToVariable(id - 45); break;
-                case 60: s.copyCommand(); break;
-                case 61: s.cutCommand(); break;
-                case 62: s.pasteCommand(); break;
-                case 70: case 72: case 74: s.saveMemory((id - 68) / 2); break;
-                case 71: case 73: case 75: s.recallMemory((id - 69) / 2, t_.ui.getFocus()); break;
-                default:
-                    if (id >= 99 && id <= 114) s.displayModeCommand(id);
-            }
+            if (code == ui::CODE_COMMAND) sheet::runSheetCommand(id, t_.sheet, t_.saver, t_.ui.getFocus());
         }
 
     private:
@@ -72,16 +56,14 @@ protected:
                                  {255, 255, 198});
         ui.setMenu(window, ui.createMenu());
         sheet.createControls(window);
-        ui.setText(sheet.controls.angleLabel, "Degrees");
-        sheet.state.angleMode = engine::Angle::Degrees;
-        ui.setText(sheet.controls.modeLabel, "Fixed-2");
-        sheet.state.displayMode = sheet::DisplayMode::Fixed2;
+        sheet.resetModes();
         sheet.refreshResult();
-        ui.setFocus(sheet.controls.inputBox);
+        sheet.focusInput();
     }
 
-    ui::Hwnd input() const { return sheet.controls.inputBox; }
-    ui::Hwnd result() const { return sheet.controls.resultBox; }
+    const sheet::SheetControls& controls() const { return sheet.controls(); }
+    ui::Hwnd input() const { return controls().inputBox; }
+    ui::Hwnd result() const { return controls().resultBox; }
     int y(ui::Hwnd h) const { return ui.windowRect(h).y; }
     int height() const { return ui.windowRect(window).h; }
 
@@ -101,16 +83,16 @@ protected:
         for (ui::Hwnd b : boxes()) out += ui.getText(b) + "@" + std::to_string(y(b)) + " ";
         out += "| " + ui.getText(input()) + "@" + std::to_string(y(input()));
         out += " = " + ui.getText(result()) + "@" + std::to_string(y(result()));
-        out += " " + ui.getText(sheet.controls.modeLabel) + " " + ui.getText(sheet.controls.angleLabel);
-        out += " | clean " + std::to_string(sheet.state.sheetClean) + " | h " + std::to_string(height());
+        out += " " + ui.getText(controls().modeLabel) + " " + ui.getText(controls().angleLabel);
+        out += std::string(" | clean ") + (sheet.isClean() ? "1" : "0") + " | h " + std::to_string(height());
         return out;
     }
 
     // Where the controls that move stand.
     std::string layout() const {
         return "input " + std::to_string(y(input())) + " result " + std::to_string(y(result())) + " clearSave " +
-               std::to_string(y(sheet.controls.clearSaveButton)) + " clear " +
-               std::to_string(y(sheet.controls.clearButton)) + " h " + std::to_string(height());
+               std::to_string(y(controls().clearSaveButton)) + " clear " +
+               std::to_string(y(controls().clearButton)) + " h " + std::to_string(height());
     }
 
     // A control as "CLASS 'text' style x,y wxh #id".
@@ -127,6 +109,13 @@ protected:
     }
     static std::string row(const char* cls, const char* text, std::uint32_t style, const char* place, int id) {
         return std::string(cls) + " '" + text + "' " + std::to_string(style) + " " + place + " #" + std::to_string(id);
+    }
+
+    // The variables' texts, written through the panel, which is hidden again.
+    void setVariables(const std::array<std::string, 3>& texts) {
+        command(sheet::ID_SHOW_VARIABLES);
+        for (std::size_t v = 0; v < 3; ++v) ui.setText(controls().variableBoxes[v], texts[v]);
+        command(sheet::ID_HIDE_VARIABLES);
     }
 
     // Keys into the control that has the focus (the input box unless moved).

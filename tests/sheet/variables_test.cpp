@@ -10,7 +10,7 @@ namespace {
 using Variables = SheetTest;
 
 TEST_F(Variables, PanelControlsInTheirOrderAndPlaces) {
-    sheet.state.variableTexts = {"1", "y+1", "0.0"};
+    setVariables({"1", "y+1", "0.0"});
     const std::size_t before = ui.children(window).size();
     command(40);
     const std::vector<ui::Hwnd> all = ui.children(window);
@@ -57,15 +57,15 @@ TEST_F(Variables, ShowAndHideMoveTheSheetAndAreIdleInTheirOwnState) {
 
 TEST_F(Variables, HidingThePanelFromAVariableBoxGivesTheKeysToTheInput) {
     command(40);
-    ui.setFocus(sheet.controls.variableBoxes[1]);
+    ui.setFocus(controls().variableBoxes[1]);
     command(41);
     EXPECT_EQ(ui.getFocus(), input());
 
     // From anywhere else the focus stays where it was.
     command(40);
-    ui.setFocus(sheet.controls.resultBox);
+    ui.setFocus(controls().resultBox);
     command(41);
-    EXPECT_EQ(ui.getFocus(), sheet.controls.resultBox);
+    EXPECT_EQ(ui.getFocus(), controls().resultBox);
 }
 
 TEST_F(Variables, PanelOverAGrownSheet) {
@@ -82,8 +82,8 @@ TEST_F(Variables, SaveToXTakesTheAnswerAsDisplayed) {
     command(40);
     type("1/3");
     command(45);
-    EXPECT_EQ(ui.getText(sheet.controls.variableBoxes[0]), "0.33");
-    EXPECT_EQ(sheet.state.variableTexts[0], "0.33");
+    EXPECT_EQ(ui.getText(controls().variableBoxes[0]), "0.33");
+    EXPECT_EQ(sheet.variableTexts()[0], "0.33");
     EXPECT_EQ(ui.getFocus(), input());
     selectAll(input());
     EXPECT_EQ(type("x*3"), "| x*3@184 = 0.99@206 Fixed-2 Degrees | clean 0 | h 279");
@@ -91,9 +91,9 @@ TEST_F(Variables, SaveToXTakesTheAnswerAsDisplayed) {
 
 TEST_F(Variables, VariableTextSeesTheOtherVariablesAsZero) {
     command(40);
-    selectAll(sheet.controls.variableBoxes[0]);
+    selectAll(controls().variableBoxes[0]);
     type("y+1");
-    selectAll(sheet.controls.variableBoxes[1]);
+    selectAll(controls().variableBoxes[1]);
     type("5");
     ui.setFocus(input());
     EXPECT_EQ(type("x"), "| x@184 = 1.00@206 Fixed-2 Degrees | clean 0 | h 279");
@@ -102,7 +102,7 @@ TEST_F(Variables, VariableTextSeesTheOtherVariablesAsZero) {
 
 TEST_F(Variables, HiddenVariablesKeepFeedingTheEvaluation) {
     command(40);
-    selectAll(sheet.controls.variableBoxes[0]);
+    selectAll(controls().variableBoxes[0]);
     type("2");
     command(41);
     ui.setFocus(input());
@@ -111,31 +111,31 @@ TEST_F(Variables, HiddenVariablesKeepFeedingTheEvaluation) {
 
 TEST_F(Variables, ClearVariablesWhileShownWritesTheBoxes) {
     command(40);
-    selectAll(sheet.controls.variableBoxes[2]);
+    selectAll(controls().variableBoxes[2]);
     type("4");
     ui.setFocus(input());
     EXPECT_EQ(type("(z+1)"), "| (z+1)@184 = 5.00@206 Fixed-2 Degrees | clean 0 | h 279");
     ui.setFocus(result());
     command(42);
-    for (ui::Hwnd b : sheet.controls.variableBoxes) EXPECT_EQ(ui.getText(b), "0.0");
+    for (ui::Hwnd b : controls().variableBoxes) EXPECT_EQ(ui.getText(b), "0.0");
     EXPECT_EQ(view(), "| (z+1)@184 = 1.00@206 Fixed-2 Degrees | clean 0 | h 279");
     EXPECT_EQ(ui.getFocus(), input());
 }
 
 TEST_F(Variables, ClearVariablesWhileHiddenResetsTheTexts) {
-    sheet.state.variableTexts = {"2", "3", "4"};
+    setVariables({"2", "3", "4"});
     type("(x+y+z+1)");
     EXPECT_EQ(ui.getText(result()), "10.00");
-    sheet.state.sheetClean = 1;
+    sheet.markClean();
     command(42);
-    EXPECT_EQ(sheet.state.variableTexts, (std::array<std::string, 3>{"0.0", "0.0", "0.0"}));
+    EXPECT_EQ(sheet.variableTexts(), (std::array<std::string, 3>{"0.0", "0.0", "0.0"}));
     EXPECT_EQ(view(), "| (x+y+z+1)@95 = 1.00@117 Fixed-2 Degrees | clean 1 | h 190");
 }
 
 TEST_F(Variables, RecallReplacesTheClipboardAndPastesAtTheCaret) {
     type("12");
     command(70);
-    EXPECT_EQ(sheet.state.memories[0], "12.00");
+    EXPECT_EQ(sheet.memories()[0], "12.00");
     selectAll(input());
     type("\b");
     ui.setClipboardText("99");
@@ -168,7 +168,7 @@ TEST_F(Variables, NeverSavedMemoryPastesNothing) {
 TEST_F(Variables, SaveAfterAnErrorStoresTheErrorText) {
     type("1/0");
     command(72);
-    EXPECT_EQ(sheet.state.memories[1], "ERROR");
+    EXPECT_EQ(sheet.memories()[1], "ERROR");
 }
 
 TEST_F(Variables, CopyCutAndPasteActOnTheFocusedControl) {

@@ -1,4 +1,5 @@
 // Every command id of the main window reaches its action, and no other.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ CommandCase helpCase(const char* name, int id, std::string caption) {
 
 CommandCase displayCase(const char* name, int id, sheet::DisplayMode mode, const char* result, const char* label) {
     return {name, id, [](ShellTest& t) { t.type("20/3"); }, [mode, result, label](ShellTest& t) {
-                EXPECT_EQ(t.state().displayMode, mode);
+                EXPECT_EQ(t.sheet().displayMode(), mode);
                 EXPECT_EQ(t.visible().result, result);
                 EXPECT_EQ(t.visible().modeLabel, label);
             }};
@@ -53,8 +54,8 @@ CommandCase saveToCase(const char* name, int id, int variable) {
                 t.type("1/3");
             },
             [variable](ShellTest& t) {
-                EXPECT_EQ(t.state().variableTexts[variable], "0.33");
-                EXPECT_EQ(t.ui.getText(t.sheet().controls.variableBoxes[variable]), "0.33");
+                EXPECT_EQ(t.sheet().variableTexts()[variable], "0.33");
+                EXPECT_EQ(t.ui.getText(t.controls().variableBoxes[variable]), "0.33");
             }};
 }
 
@@ -62,7 +63,7 @@ CommandCase saveMemoryCase(const char* name, int id, int memory) {
     return {name, id, [](ShellTest& t) { t.type("12+5"); },
             [memory](ShellTest& t) {
                 for (int m = 1; m <= 3; ++m)
-                    EXPECT_EQ(t.state().memories[m - 1], m == memory ? "17.00" : "") << "memory " << m;
+                    EXPECT_EQ(t.sheet().memories()[m - 1], m == memory ? "17.00" : "") << "memory " << m;
             }};
 }
 
@@ -70,15 +71,17 @@ CommandCase saveMemoryCase(const char* name, int id, int memory) {
 CommandCase recallMemoryCase(const char* name, int id, int memory) {
     return {name, id,
             [memory](ShellTest& t) {
-                t.state().memories[memory - 1] = "3";
+                t.type("3");
+                t.ui.clickCommand(t.main, sheet::ID_SAVE_1 + 2 * (memory - 1));
+                t.ui.setText(t.input(), "");
                 t.type("12+");
-                const ui::Hwnd box = t.state().popupBoxes[1];
+                const ui::Hwnd box = t.sheet().box(1);
                 t.ui.setFocus(box);
                 t.ui.setCaret(box, 2);
             },
             [](ShellTest& t) {
-                EXPECT_EQ(t.visible(), (Visible{{"123"}, "+", "123.00", "Fixed-2", "Degrees", 0, 190}));
-                EXPECT_EQ(t.ui.clipboardText(), "3");
+                EXPECT_EQ(t.visible(), (Visible{{"123.00"}, "+", "123.00", "Fixed-2", "Degrees", 0, 190}));
+                EXPECT_EQ(t.ui.clipboardText(), "3.00");
             }};
 }
 
@@ -157,22 +160,22 @@ const CommandCase COMMAND_CASES[] = {
      }},
     {"ShowVariables40ShowsThePanel", 40, nullptr,
      [](ShellTest& t) {
-         EXPECT_EQ(t.state().variablesHidden, 0);
+         EXPECT_TRUE(t.sheet().variablesShown());
          EXPECT_EQ(t.visible().windowHeight, 190 + 89);
      }},
     {"HideVariables41HidesIt", 41, [](ShellTest& t) { t.ui.clickCommand(t.main, shell::ID_SHOW_VARIABLES); },
      [](ShellTest& t) {
-         EXPECT_EQ(t.state().variablesHidden, 1);
+         EXPECT_FALSE(t.sheet().variablesShown());
          EXPECT_EQ(t.visible().windowHeight, 190);
      }},
     {"ClearVariables42SetsXYZTo0", 42,
      [](ShellTest& t) {
          t.ui.clickCommand(t.main, shell::ID_SHOW_VARIABLES);
-         t.ui.typeText(t.sheet().controls.variableBoxes[0], "7");
+         t.ui.typeText(t.controls().variableBoxes[0], "7");
          t.type("x");
      },
      [](ShellTest& t) {
-         EXPECT_EQ(t.state().variableTexts[0], "0.0");
+         EXPECT_EQ(t.sheet().variableTexts()[0], "0.0");
          EXPECT_EQ(t.visible().result, "0.00");
      }},
     saveToCase("SaveToX45TakesTheShownAnswer", 45, 0),
@@ -247,6 +250,20 @@ TEST_F(ShellTest, UnknownIdsDoNothing) {
     EXPECT_TRUE(responder.prompts().empty());
     EXPECT_EQ(ui.windows().size(), 1u);
     EXPECT_FALSE(ui.postedQuit().has_value());
+}
+
+// The window joins the layers' tables: an id in two of them would run the first
+// layer's action only.
+TEST(CommandTables, NoIdBelongsToTwoLayers) {
+    std::vector<int> ids;
+    for (const sheet::SheetCommand& c : sheet::sheetCommands()) ids.push_back(c.id);
+    for (const sheet::DisplayModeRow& m : sheet::DISPLAY_MODES) ids.push_back(m.menuId);
+    for (const store::StoreCommand& c : store::storeCommands()) ids.push_back(c.id);
+    for (int n = 1; n <= store::MAX_SAVED; ++n) ids.push_back(store::ID_CLEAR_CALCULATIONS + n);
+    for (int id : {shell::ID_INSTRUCTIONS, shell::ID_EXIT, shell::ID_FUNCTIONS, shell::ID_MENUS, shell::ID_ABOUT})
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
 TEST_F(ShellTest, EachHelpCommandOpensANewWindowEveryTime) {

@@ -30,7 +30,7 @@ protected:
     }
 
     ui::Hwnd open(HelpKind kind) {
-        const ui::Hwnd w = shell::openHelpWindow(ui, kind, 0, [] { return std::string("10/29/2007 3:20 PM"); });
+        const ui::Hwnd w = helpWindows.open(kind, 0, [] { return std::string("10/29/2007 3:20 PM"); });
         opened.push_back(w);
         QApplication::processEvents();
         return w;
@@ -51,6 +51,7 @@ protected:
 
     ui::QtUi ui;
     ui::ScriptedResponder responder;
+    shell::HelpWindows helpWindows{ui};
     std::vector<ui::Hwnd> opened;
 };
 

@@ -168,7 +168,7 @@ protected:
     ~HelpWindowTest() override { ui.setResponder(nullptr); }
 
     ui::Hwnd open(HelpKind kind) {
-        return shell::openHelpWindow(ui, kind, owner, [] { return std::string(STAMP); });
+        return helpWindows.open(kind, owner, [] { return std::string(STAMP); });
     }
     ui::Hwnd textBox(ui::Hwnd window) const { return ui.childById(window, shell::ID_HELP_TEXT_BOX); }
 
@@ -176,6 +176,7 @@ protected:
     ui::ScriptedResponder responder;
     OwnerProc ownerProc{ui};
     ui::Hwnd owner = 0;
+    shell::HelpWindows helpWindows{ui};
 };
 
 struct WindowCase {

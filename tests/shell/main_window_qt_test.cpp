@@ -42,8 +42,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    sheet::SheetState& state() { return window->sheet().state; }
-    const sheet::SheetControls& controls() { return window->sheet().controls; }
+    const sheet::Sheet& sheet() { return window->sheet(); }
+    const sheet::SheetControls& controls() { return sheet().controls(); }
     QLineEdit* edit(ui::Hwnd h) { return qobject_cast<QLineEdit*>(ui.widget(h)); }
     QLineEdit* inputEdit() { return edit(controls().inputBox); }
     QString labelText(ui::Hwnd h) {
@@ -53,7 +53,7 @@ protected:
     // The pop-up boxes' own line edits, top to bottom.
     std::vector<std::string> boxTexts() {
         std::vector<std::string> texts;
-        for (int i = state().nextPopup - 1; i >= 1; --i) texts.push_back(edit(state().popupBoxes[i])->text().toStdString());
+        for (int i = sheet().boxCount(); i >= 1; --i) texts.push_back(edit(sheet().box(i))->text().toStdString());
         return texts;
     }
     QMenu* menu(int index) { return ui.menuBar(main)->actions().at(index)->menu(); }
@@ -79,8 +79,8 @@ TEST_F(QtShellTest, KeyClicksIntoTheInputPopTermsAndShowTheAnswer) {
     EXPECT_EQ(inputEdit()->text(), "-3");
     EXPECT_EQ(edit(controls().resultBox)->text(), "14.00");
     EXPECT_EQ(labelText(controls().modeLabel), "Fixed-2");
-    EXPECT_EQ(ui.widget(state().popupBoxes[2])->geometry(), QRect(15, 55, 165, 20));
-    EXPECT_EQ(ui.widget(state().popupBoxes[1])->geometry(), QRect(15, 75, 165, 20));
+    EXPECT_EQ(ui.widget(sheet().box(2))->geometry(), QRect(15, 55, 165, 20));
+    EXPECT_EQ(ui.widget(sheet().box(1))->geometry(), QRect(15, 75, 165, 20));
 }
 
 TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
@@ -103,7 +103,7 @@ TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
 
     // Choosing real items runs their commands.
     trigger(3, "Fixed-&14");
-    EXPECT_EQ(state().displayMode, sheet::DisplayMode::Fixed14);
+    EXPECT_EQ(sheet().displayMode(), sheet::DisplayMode::Fixed14);
     trigger(4, "&Radians");
     EXPECT_EQ(labelText(controls().angleLabel), "Radians");
 }

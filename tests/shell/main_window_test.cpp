@@ -38,10 +38,10 @@ TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
     EXPECT_EQ(ui.getText(main), "Calculator by Quor-9.0");
     EXPECT_EQ(ui.style(main), 0x00CA0000u);
     EXPECT_EQ(ui.background(main), (ui::Rgb{255, 255, 198}));
-    EXPECT_EQ(ui.getText(sheet().controls.fileNameBox), "");
+    EXPECT_EQ(ui.getText(controls().fileNameBox), "");
     EXPECT_EQ(ui.getFocus(), input());
-    EXPECT_EQ(state().displayMode, sheet::DisplayMode::Fixed2);
-    EXPECT_EQ(state().angleMode, engine::Angle::Degrees);
+    EXPECT_EQ(sheet().displayMode(), sheet::DisplayMode::Fixed2);
+    EXPECT_EQ(sheet().angle(), engine::Angle::Degrees);
 }
 
 TEST_F(ShellTest, WindowCarriesAThirtyTwoPixelIconOfAtMostSixteenColours) {
@@ -70,7 +70,7 @@ TEST_P(PlacementTest, WindowSitsAtItsPlaceWithAClientAreaOf146) {
     start({p.screenWidth, 768}, p.nonClientHeight);
     EXPECT_EQ(ui.windowRect(main), (ui::Rect{p.expectedX, 20, 300, 190 + p.expectedCorrection}));
     EXPECT_EQ(ui.clientSize(main).h, 146);
-    EXPECT_EQ(state().frameCorrection, p.expectedCorrection);
+    EXPECT_EQ(sheet().frameCorrection(), p.expectedCorrection);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,8 +109,8 @@ TEST_F(ShellTest, ActivationGivesTheFocusBackToTheInput) {
     start();
     type("12+");
     const std::vector<std::pair<const char*, ui::Hwnd>> elsewhere = {
-        {"a pop-up box", state().popupBoxes[1]},
-        {"the result box", sheet().controls.resultBox},
+        {"a pop-up box", sheet().box(1)},
+        {"the result box", controls().resultBox},
         {"nothing", 0},
     };
     for (const auto& [name, control] : elsewhere) {

@@ -22,7 +22,7 @@ inline store::LocalTime fixedTime() { return {2024, 3, 5, 15, 7}; }
 struct Visible {
     std::vector<std::string> boxes;  // pop-up boxes, top to bottom
     std::string input, result, modeLabel, angleLabel;
-    int sheetClean = 1;
+    bool sheetClean = true;
     int windowHeight = 0;
     friend bool operator==(const Visible&, const Visible&) = default;
     friend std::ostream& operator<<(std::ostream& os, const Visible& v) {
@@ -49,20 +49,20 @@ public:
     }
 
     sheet::Sheet& sheet() { return window->sheet(); }
-    sheet::SheetState& state() { return window->sheet().state; }
-    ui::Hwnd input() { return sheet().controls.inputBox; }
+    const sheet::SheetControls& controls() { return sheet().controls(); }
+    ui::Hwnd input() { return controls().inputBox; }
     void type(std::string_view keys) { ui.typeText(input(), keys); }
 
     Visible visible() {
         Visible v;
-        const sheet::SheetState& s = state();
-        for (int i = s.nextPopup - 1; i >= 1; --i) v.boxes.push_back(ui.getText(s.popupBoxes[i]));
-        const sheet::SheetControls& c = sheet().controls;
+        const sheet::Sheet& s = sheet();
+        for (int i = s.boxCount(); i >= 1; --i) v.boxes.push_back(ui.getText(s.box(i)));
+        const sheet::SheetControls& c = s.controls();
         v.input = ui.getText(c.inputBox);
         v.result = ui.getText(c.resultBox);
         v.modeLabel = ui.getText(c.modeLabel);
         v.angleLabel = ui.getText(c.angleLabel);
-        v.sheetClean = s.sheetClean;
+        v.sheetClean = s.isClean();
         v.windowHeight = ui.windowRect(main).h;
         return v;
     }

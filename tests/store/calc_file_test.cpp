@@ -61,8 +61,8 @@ TEST_F(CalcFileTest, WritingGivesTheExactText) {
     saveAs(path);
     EXPECT_EQ(readFile(path), TWO_STORED_TEXT);
     EXPECT_EQ(file.currentFileName, path);
-    EXPECT_EQ(ui.getText(sheet.controls.fileNameBox), path);
-    EXPECT_EQ(sheet.state.sheetClean, 1);
+    EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
+    EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Saved.qor"});  // no temporary left
 }
 
@@ -76,8 +76,8 @@ TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
     EXPECT_EQ(boxes(), std::vector<std::string>{"100"});
     EXPECT_EQ(input(), "-1");
     EXPECT_EQ(result(), "99.00");
-    EXPECT_EQ(sheet.state.sheetClean, 1);
-    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
+    EXPECT_TRUE(sheet.isClean());
+    EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
     EXPECT_EQ(file.currentFileName, DATA + "/two_stored.qor");
     EXPECT_TRUE(responder.messageLines().empty());
 }
@@ -132,10 +132,10 @@ TEST_F(CalcFileTest, EmptyStoreWritesCountOneAndReadsBackNoClearItem) {
 // An empty line would end its block early and shift every later one.
 TEST_F(CalcFileTest, EmptiedTermBoxIsNotWritten) {
     type("12+5+3");
-    ui.setText(sheet.state.popupBoxes[2], "");
+    ui.setText(sheet.box(2), "");
     clear();
     type("1+2+4");
-    ui.setText(sheet.state.popupBoxes[1], "");
+    ui.setText(sheet.box(1), "");
     std::string path = folder.file("Gaps.qor");
     saveAs(path);
     EXPECT_EQ(readFile(path),
@@ -151,8 +151,8 @@ TEST_F(CalcFileTest, EmptiedTermBoxIsNotWritten) {
 TEST_F(CalcFileTest, LineFeedsInABoxDoNotSplitItsBlock) {
     type("2+");
     ui.setClipboardText("7\n\n8");
-    ui.paste(sheet.state.popupBoxes[1]);
-    ui.paste(sheet.controls.inputBox);
+    ui.paste(sheet.box(1));
+    ui.paste(sheet.controls().inputBox);
     ASSERT_EQ(input(), "+7\n\n8");
     const std::string shown = result();
     clear();
@@ -212,7 +212,7 @@ TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
     responder.verifyDone();
     EXPECT_EQ(calcs.store.savedCount, 1);
     EXPECT_EQ(input(), "4");
-    EXPECT_EQ(ui.getText(sheet.controls.fileNameBox), path);
+    EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
 
     command(33);  // no dialog: the name is in use
     EXPECT_EQ(readFile(path), "Calculator by Quor 2\n\n55=55.00\nSaved: 10/29/2007 3:05 PM\n\n4=4.00\nSaved: 10/29/2007 3:05 PM\n\n");
@@ -300,7 +300,7 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
             EXPECT_EQ(calcs.store.savedBlocks[1], row.firstBlock);
         }
         EXPECT_EQ(input(), row.input);
-        EXPECT_EQ(sheet.state.sheetClean, 1);
+        EXPECT_TRUE(sheet.isClean());
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(CalcFileTest, SaveWithNameInUseRewritesWithoutDialog) {
     command(33);
     EXPECT_TRUE(responder.prompts().size() == 1);  // only the first Save As
     EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n8=8.00\nSaved: 10/29/2007 3:12 PM\n\n");
-    EXPECT_EQ(sheet.state.sheetClean, 1);
+    EXPECT_TRUE(sheet.isClean());
 }
 
 // Close requests: ask only for unsaved work; quit only when nothing would be lost.
@@ -396,7 +396,7 @@ TEST_F(CalcFileTest, ClosePromptPaths) {
         std::filesystem::remove(named, ec);
         std::filesystem::remove(chosen, ec);
         file.currentFileName = row.nameInUse;
-        sheet.state.sheetClean = 1;
+        sheet.markClean();
         if (row.dirty) type("1");
         if (row.answer) {
             expectMessage("Reminder", "Do you want to save present calculation?", *row.answer,
@@ -411,7 +411,7 @@ TEST_F(CalcFileTest, ClosePromptPaths) {
         EXPECT_EQ(std::filesystem::exists(named), row.written == named);
         EXPECT_EQ(std::filesystem::exists(chosen), row.written == chosen);
         if (row.saveError) {
-            EXPECT_EQ(sheet.state.sheetClean, 0);
+            EXPECT_FALSE(sheet.isClean());
         }
     }
 }
@@ -439,7 +439,7 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     responder.verifyDone();
 
     EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_FALSE(sheet.isClean());
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"Kept.qor"});
     ASSERT_EQ(responder.prompts().size(), 2u);
     const std::string& text = responder.prompts()[1].text;
@@ -485,10 +485,10 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
                           "Can't save the file " + path + ":\n" + row.reason + ".\n\nThe calculation was not saved.",
                           ui::IDOK, ui::MB_OK | ui::MB_ICONERROR);
         }
-        sheet.state.sheetClean = 0;
+        sheet.markDirty();
         command(34);
         responder.verifyDone();
-        EXPECT_EQ(sheet.state.sheetClean, row.reason ? 0 : 1);
+        EXPECT_EQ(sheet.isClean(), row.reason == nullptr);
         EXPECT_TRUE(row.left(path));
         std::error_code ec;
         std::filesystem::remove(path, ec);
@@ -496,16 +496,12 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
     }
 }
 
-TEST(CalcFileText, SubstringAtAndIndexOfFrom) {
+TEST(CalcFileText, SubstringAt) {
     EXPECT_EQ(store::substringAt("Calculator by Quor 3\n\n", 2, 19), "3\n");
     EXPECT_EQ(store::substringAt("Calculator by Quor 31\n\n", 2, 19), "31");
     EXPECT_EQ(store::substringAt("abc", 5, 1), "bc");
     EXPECT_EQ(store::substringAt("abc", 2, 3), "");
     EXPECT_EQ(store::substringAt("abc", 2, 9), "");
-    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 0), 1);
-    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 2), 4);
-    EXPECT_EQ(store::indexOfFrom("a\n\nb\n\n", "\n\n", 5), -1);
-    EXPECT_EQ(store::indexOfFrom("a", "\n\n", 7), -1);
 }
 
 }  // namespace

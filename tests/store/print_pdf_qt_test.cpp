@@ -82,7 +82,7 @@ protected:
     }
     // Each piece is written as a person would finish typing it: a trailing operator pops.
     void enter(std::initializer_list<const char*> pieces) {
-        for (const char* piece : pieces) ui.setText(sheet.controls.inputBox, ui.getText(sheet.controls.inputBox) + piece);
+        for (const char* piece : pieces) ui.setText(sheet.controls().inputBox, ui.getText(sheet.controls().inputBox) + piece);
     }
     std::string printTo(const char* name, const std::function<void()>& print) {
         std::string pdf = (folder / name).string();
@@ -117,7 +117,7 @@ TEST_F(PrintPdfQtTest, CalculationsPageReadsBackInOrder) {
 
     std::vector<std::string> expected{"Calculator By Quor",        "12",  "+7",     "+3=22.00",
                                       "Saved: 10/29/2007 3:05 PM", "25/2.5=10.00",  "Saved: 10/29/2007 3:07 PM",
-                                      longTerm,                    "-1=" + ui.getText(sheet.controls.resultBox),
+                                      longTerm,                    "-1=" + ui.getText(sheet.controls().resultBox),
                                       "Printed: 10/29/2007 3:20 PM"};
     EXPECT_EQ(pdfTextLines(pdf), expected);
 }

@@ -44,7 +44,7 @@ TEST_F(SavedCalcsTest, BlockIsBuiltToTheByte) {
         {"emptied term box adds no empty line",
          [](SavedCalcsTest& t) {
              t.type("12+5+3");
-             t.ui.setText(t.sheet.state.popupBoxes[2], "");  // the person empties the top box
+             t.ui.setText(t.sheet.box(2), "");  // the person empties the top box
          },
          "+5\n+3=8.00\nSaved: 10/29/2007 3:05 PM"},
     };
@@ -123,8 +123,8 @@ TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
     EXPECT_EQ(input(), "");
     EXPECT_EQ(result(), "0.00");
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
-    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
-    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
+    EXPECT_FALSE(sheet.isClean());
     EXPECT_EQ(windowHeight(), grownTo);  // no base layout here
 }
 
@@ -134,14 +134,14 @@ TEST_F(SavedCalcsTest, RecallIntoEmptyInputAsksNothing) {
     type("5+6+\b");
     ASSERT_EQ(boxes(), (std::vector<std::string>{"5", "+6"}));
     ASSERT_EQ(input(), "");
-    sheet.state.sheetClean = 1;
+    sheet.markClean();
 
     command(121);
     EXPECT_TRUE(responder.prompts().empty());
     EXPECT_EQ(boxes(), (std::vector<std::string>{"1", "+2"}));
     EXPECT_EQ(input(), "+3");
     EXPECT_EQ(result(), "6.00");
-    EXPECT_EQ(sheet.state.sheetClean, 0);
+    EXPECT_FALSE(sheet.isClean());
     EXPECT_EQ(calcs.store.savedCount, 1);  // the block stays for another recall
     EXPECT_EQ(ui.children(mainWindow, sheet::ID_POPUP_BOX).size(), 2u);
 }
@@ -181,17 +181,17 @@ TEST_F(SavedCalcsTest, RecallOfFiveTermsRebuildsTheColumn) {
 
     EXPECT_EQ(windowHeight(), sheet::BASE_WINDOW_HEIGHT + 40);
     EXPECT_EQ(boxes(), (std::vector<std::string>{"1", "+2", "+3", "+4", "+5"}));
-    EXPECT_EQ(ui.getText(sheet.state.popupBoxes[1]), "+5");
+    EXPECT_EQ(ui.getText(sheet.box(1)), "+5");
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(ui.windowRect(sheet.state.popupBoxes[i]), (ui::Rect{15, 135 - 20 * i, 165, 20})) << "box " << i;
-    EXPECT_EQ(ui.windowRect(sheet.controls.inputBox), (ui::Rect{15, 135, 165, 20}));
-    EXPECT_EQ(ui.windowRect(sheet.controls.resultBox), (ui::Rect{15, 157, 165, 20}));
-    EXPECT_EQ(ui.windowRect(sheet.controls.clearSaveButton), (ui::Rect{195, 120, 90, 25}));
-    EXPECT_EQ(ui.windowRect(sheet.controls.clearButton), (ui::Rect{195, 150, 90, 25}));
+        EXPECT_EQ(ui.windowRect(sheet.box(i)), (ui::Rect{15, 135 - 20 * i, 165, 20})) << "box " << i;
+    EXPECT_EQ(ui.windowRect(sheet.controls().inputBox), (ui::Rect{15, 135, 165, 20}));
+    EXPECT_EQ(ui.windowRect(sheet.controls().resultBox), (ui::Rect{15, 157, 165, 20}));
+    EXPECT_EQ(ui.windowRect(sheet.controls().clearSaveButton), (ui::Rect{195, 120, 90, 25}));
+    EXPECT_EQ(ui.windowRect(sheet.controls().clearButton), (ui::Rect{195, 150, 90, 25}));
     EXPECT_EQ(input(), "+60");
-    EXPECT_EQ(ui.caret(sheet.controls.inputBox), 3);
+    EXPECT_EQ(ui.caret(sheet.controls().inputBox), 3);
     EXPECT_EQ(result(), "75.00");
-    EXPECT_EQ(ui.getFocus(), sheet.controls.inputBox);
+    EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
 }
 
 // The restore reads up to the first "="; lines past the last box join the input.
@@ -216,7 +216,6 @@ TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        sheet.destroyPopupBoxes();
         calcs.restoreSheetFromBlock(row.block);
         EXPECT_EQ(boxes(), row.boxes);
         EXPECT_EQ(input(), row.input);

@@ -1,6 +1,7 @@
 // A main window on the in-memory back end with the sheet's controls, a menu bar
-// whose third menu holds the Memory menu's eight fixed items, the store, the
-// calculation file, a fixed clock and a scripted responder.
+// whose third menu holds the Memory menu's own items, the store, the calculation
+// file, a fixed clock and a scripted responder. Commands go through the sheet's and
+// the store's own tables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
 #include "store/saved_calcs.h"
+#include "store/store_commands.h"
 
 namespace store_test {
 
@@ -66,17 +68,8 @@ public:
                 return;
             }
             if (code != ui::CODE_COMMAND) return;
-            switch (id) {
-                case sheet::ID_CLEAR_BUTTON: t_.sheet.clearCommand(t_.calcs); break;
-                case sheet::ID_CLEAR_SAVE_BUTTON: t_.sheet.clearSaveCommand(t_.calcs); break;
-                case 31: t_.file.newCalculation(); break;
-                case 32: t_.file.openCommand(); break;
-                case 33: t_.file.saveCommand(); break;
-                case 34: t_.file.saveAsCommand(); break;
-                default:
-                    if (id == store::ID_CLEAR_CALCULATIONS) t_.calcs.clearCalculations();
-                    if (id > store::ID_CLEAR_CALCULATIONS) t_.calcs.recallCalculation(id - store::ID_CLEAR_CALCULATIONS);
-            }
+            if (!sheet::runSheetCommand(id, t_.sheet, t_.calcs, t_.ui.getFocus()))
+                store::runStoreCommand(id, t_.calcs, t_.file);
         }
         bool onClose() override {
             t_.file.closePrompt();
@@ -99,18 +92,7 @@ public:
         const char* titles[] = {"&File", "&Edit", "&Memory"};
         for (int m = 0; m < 3; ++m) {
             ui::Hmenu popup = ui.createPopupMenu();
-            if (m == store::MEMORY_MENU_POSITION) {
-                const std::pair<const char*, int> fixed[] = {{"&Save 1", 70}, {"&Recall 1", 71}, {nullptr, 0},
-                                                             {"S&ave 2", 72}, {"R&ecall 2", 73}, {nullptr, 0},
-                                                             {"Sa&ve 3", 74}, {"Re&call 3", 75}};
-                for (const auto& [text, id] : fixed) {
-                    ui::MenuItemInfo item;
-                    item.separator = text == nullptr;
-                    if (text) item.text = text;
-                    item.id = id;
-                    ui.insertMenuItem(popup, ui.menuItemCount(popup), item);
-                }
-            }
+            if (m == store::MEMORY_MENU_POSITION) sheet::appendMenuItems(ui, popup, sheet::MEMORY_MENU_ITEMS);
             ui::MenuItemInfo entry;
             entry.text = titles[m];
             entry.submenu = popup;
@@ -119,11 +101,10 @@ public:
         ui.setMenu(mainWindow, bar);
         memoryMenu = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
 
-        ui.setText(sheet.controls.angleLabel, "Degrees");
-        ui.setText(sheet.controls.modeLabel, "Fixed-2");
+        sheet.resetModes();
         sheet.refreshResult();
-        ui.setFocus(sheet.controls.inputBox);
-        sheet.state.sheetClean = 1;
+        sheet.focusInput();
+        sheet.markClean();
     }
 
     // A message box that must come next, with exactly this text and these flags.
@@ -137,7 +118,7 @@ public:
     }
 
     // --- what the person does ---
-    void type(std::string_view text) { ui.typeText(sheet.controls.inputBox, text); }
+    void type(std::string_view text) { ui.typeText(sheet.controls().inputBox, text); }
     void command(int id) { ui.clickCommand(mainWindow, id); }
     void clear() { command(sheet::ID_CLEAR_BUTTON); }
     // Types a calculation and stores it with Clear.
@@ -147,12 +128,12 @@ public:
     }
 
     // --- what is visible ---
-    std::string input() const { return ui.getText(sheet.controls.inputBox); }
-    std::string result() const { return ui.getText(sheet.controls.resultBox); }
+    std::string input() const { return ui.getText(sheet.controls().inputBox); }
+    std::string result() const { return ui.getText(sheet.controls().resultBox); }
     // Pop-up boxes from the top (the oldest term) down to box 1.
     std::vector<std::string> boxes() const {
         std::vector<std::string> texts;
-        for (int i = sheet.state.nextPopup - 1; i >= 1; --i) texts.push_back(ui.getText(sheet.state.popupBoxes[i]));
+        for (int i = sheet.boxCount(); i >= 1; --i) texts.push_back(ui.getText(sheet.box(i)));
         return texts;
     }
     // The Memory menu's items: "-" for a separator, else "text #id".

@@ -1,0 +1,36 @@
+#include "store/store_commands.h"
+
+#include <algorithm>
+
+#include "store/printing.h"
+
+namespace store {
+
+namespace {
+
+constexpr StoreCommand COMMANDS[] = {
+    {ID_NEW_CALCULATION, [](SavedCalcs&, CalcFile& file) { file.newCalculation(); }},
+    {ID_OPEN, [](SavedCalcs&, CalcFile& file) { file.openCommand(); }},
+    {ID_SAVE, [](SavedCalcs&, CalcFile& file) { file.saveCommand(); }},
+    {ID_SAVE_AS, [](SavedCalcs&, CalcFile& file) { file.saveAsCommand(); }},
+    {ID_PRINT, [](SavedCalcs& calcs, CalcFile&) { printCalculations(calcs, calcs.sheet().controls().mainWindow); }},
+    {ID_CLEAR_CALCULATIONS, [](SavedCalcs& calcs, CalcFile&) { calcs.clearCalculations(); }},
+};
+
+}  // namespace
+
+std::span<const StoreCommand> storeCommands() { return COMMANDS; }
+
+bool runStoreCommand(int id, SavedCalcs& calcs, CalcFile& file) {
+    if (const auto c = std::ranges::find(COMMANDS, id, &StoreCommand::id); c != std::end(COMMANDS)) {
+        c->run(calcs, file);
+        return true;
+    }
+    if (id > ID_CLEAR_CALCULATIONS && id <= ID_CLEAR_CALCULATIONS + MAX_SAVED) {
+        calcs.recallCalculation(id - ID_CLEAR_CALCULATIONS);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace store
