@@ -22,9 +22,11 @@ calc_layer(platform/ui_ops.h)
 calc_layer(sheet              engine platform/ui_ops.h)
 calc_layer(store              ${CALC_SEES_sheet})
 calc_layer(shell              ${CALC_SEES_store})
-# The back ends and the tests' responder: the interface, nothing of the program.
-calc_layer(platform/headless  platform/ui_ops.h)
-calc_layer(platform/qt        platform/ui_ops.h)
+# The back ends and the tests' responder: the interface, nothing of the program. The
+# back ends share one toolkit-free table of their windows and menus.
+calc_layer(platform/common    platform/ui_ops.h)
+calc_layer(platform/headless  platform/ui_ops.h platform/common)
+calc_layer(platform/qt        platform/ui_ops.h platform/common)
 calc_layer(platform/testing   platform/ui_ops.h)
 # Programs beside it.
 calc_layer(tools              ${CALC_SEES_sheet})

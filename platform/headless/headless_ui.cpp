@@ -1,21 +1,14 @@
 #include "platform/headless/headless_ui.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
-struct HeadlessUi::Window {
-    Hwnd handle = 0;
-    bool topLevel = false;
-    ControlClass cls = ControlClass::Static;
+// The state that the platform keeps in its own controls.
+struct HeadlessUi::Window : WindowRecord {
     std::string text;
-    std::uint32_t style = 0;
     Rect rect;
-    Hwnd parent = 0;  // control: its window; top-level: its owner
-    int id = 0;
-    WindowProc* proc = nullptr;
-    Rgb background;
-    Hmenu menu = 0;
     bool visible = false;
     bool shownOnce = false;
     int caret = 0;
@@ -24,9 +17,7 @@ struct HeadlessUi::Window {
     std::optional<Icon> icon;
     int invalidated = 0;
     int menuBarDrawn = 0;
-    std::vector<Hwnd> children;
 
-    bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
     bool readOnly() const { return (style & ES_READONLY) != 0; }
     int selStart() const { return std::min(anchor, caret); }
     int selEnd() const { return std::max(anchor, caret); }
@@ -36,11 +27,6 @@ struct HeadlessUi::Window {
         caret = std::min(caret, n);
         anchor = std::min(anchor, n);
     }
-};
-
-struct HeadlessUi::Menu {
-    bool bar = false;
-    std::vector<MenuItemInfo> items;
 };
 
 class HeadlessUi::Page_ : public PrintPage {
@@ -70,93 +56,46 @@ private:
 HeadlessUi::HeadlessUi() = default;
 HeadlessUi::~HeadlessUi() = default;
 
-HeadlessUi::Window* HeadlessUi::find(Hwnd h) {
-    auto it = windows_.find(h);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
-const HeadlessUi::Window* HeadlessUi::find(Hwnd h) const {
-    auto it = windows_.find(h);
-    return it == windows_.end() ? nullptr : it->second.get();
-}
+HeadlessUi::Window* HeadlessUi::find(Hwnd h) { return table_.get<Window>(h); }
+const HeadlessUi::Window* HeadlessUi::find(Hwnd h) const { return table_.get<Window>(h); }
 HeadlessUi::Window* HeadlessUi::findEdit(Hwnd h) {
     Window* w = find(h);
     return w && w->isEdit() ? w : nullptr;
 }
-HeadlessUi::Menu* HeadlessUi::findMenu(Hmenu m) {
-    auto it = menus_.find(m);
-    return it == menus_.end() ? nullptr : it->second.get();
+
+template <class Read, class T>
+T HeadlessUi::look(Hwnd h, Read read, T otherwise) const {
+    const Window* w = find(h);
+    return w ? std::invoke(read, *w) : otherwise;
 }
-const HeadlessUi::Menu* HeadlessUi::findMenu(Hmenu m) const {
-    auto it = menus_.find(m);
-    return it == menus_.end() ? nullptr : it->second.get();
+
+void HeadlessUi::windowRemoved(Hwnd h, WindowRecord& w) {
+    // A control that goes with the focus gives it back to its window.
+    if (focus_ == h) focus_ = w.topLevel ? 0 : w.parent;
+    if (active_ == h) active_ = 0;
 }
 
 // --- windows and controls ---
 
 Hwnd HeadlessUi::createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner,
                               WindowProc* proc, Rgb background) {
-    auto w = std::make_unique<Window>();
-    w->handle = nextHwnd_++;
-    w->topLevel = true;
-    w->text = std::string(title);
-    w->style = style;
-    w->rect = outer;
-    w->parent = find(owner) ? owner : 0;
-    w->proc = proc;
-    w->background = background;
-    const Hwnd h = w->handle;
-    windows_[h] = std::move(w);
-    if (proc) proc->onCreate(h);
-    if ((style & WS_VISIBLE) && find(h)) showWindow(h);
-    return find(h) ? h : 0;
+    Window& w = table_.addWindow<Window>(style, owner, proc, background);
+    w.text = std::string(title);
+    w.rect = outer;
+    return table_.created(w.handle, *this);
 }
 
 Hwnd HeadlessUi::createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect,
                                Hwnd parent, int id) {
-    Window* p = find(parent);
-    if (!p) return 0;
-    auto w = std::make_unique<Window>();
-    w->handle = nextHwnd_++;
-    w->cls = cls;
+    Window* w = table_.addControl<Window>(parent, cls, style, id);
+    if (!w) return 0;
     w->text = std::string(text);
-    w->style = style;
     w->rect = rect;
-    w->parent = parent;
-    w->id = id;
     w->visible = (style & WS_VISIBLE) != 0;
-    const Hwnd h = w->handle;
-    p->children.push_back(h);
-    windows_[h] = std::move(w);
-    return h;
+    return w->handle;
 }
 
-void HeadlessUi::destroyWindow(Hwnd h) {
-    Window* w = find(h);
-    if (!w) return;
-    // Children first, then owned windows, as the platform does.
-    for (Hwnd c : std::vector<Hwnd>(w->children)) destroyWindow(c);
-    for (Hwnd o : windows())
-        if (o != h && find(o) && find(o)->parent == h) destroyWindow(o);
-    w = find(h);
-    if (!w) return;
-    if (w->topLevel && w->proc) {
-        // The procedure may free itself in onDestroy: nothing may call it afterwards,
-        // also not the resize that taking down the menu bar causes.
-        WindowProc* proc = w->proc;
-        w->proc = nullptr;
-        proc->onDestroy();
-    }
-    w = find(h);
-    if (!w) return;
-    if (w->menu) destroyMenu(w->menu);
-    if (!w->topLevel) {
-        if (Window* p = find(w->parent)) std::erase(p->children, h);
-    }
-    // A control that goes with the focus gives it back to its window.
-    if (focus_ == h) focus_ = w->topLevel ? 0 : w->parent;
-    if (active_ == h) active_ = 0;
-    windows_.erase(h);
-}
+void HeadlessUi::destroyWindow(Hwnd h) { table_.destroy(h); }
 
 bool HeadlessUi::isWindow(Hwnd h) const { return find(h) != nullptr; }
 
@@ -184,10 +123,7 @@ void HeadlessUi::moveWindow(Hwnd h, Rect r) {
     if (resized && w->shownOnce) sendSize(*w);
 }
 
-Rect HeadlessUi::windowRect(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->rect : Rect{};
-}
+Rect HeadlessUi::windowRect(Hwnd h) const { return look(h, &Window::rect); }
 
 Size HeadlessUi::clientSize(Hwnd h) const {
     const Window* w = find(h);
@@ -209,13 +145,6 @@ void HeadlessUi::invalidate(Hwnd h) {
 
 // --- text ---
 
-void HeadlessUi::notifyChange(Hwnd h) {
-    const Window* w = find(h);
-    if (!w || !w->isEdit()) return;
-    const Window* p = find(w->parent);
-    if (p && p->proc) p->proc->onCommand(w->id, EN_CHANGE, h);
-}
-
 void HeadlessUi::setText(Hwnd h, std::string_view text) {
     Window* w = find(h);
     if (!w) return;
@@ -223,22 +152,15 @@ void HeadlessUi::setText(Hwnd h, std::string_view text) {
     w->caret = w->anchor = 0;
     if (w->isEdit()) {
         w->clampToMax();
-        notifyChange(h);
+        table_.notifyChange(h);
     }
 }
 
-std::string HeadlessUi::getText(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->text : std::string();
-}
+std::string HeadlessUi::getText(Hwnd h) const { return look(h, &Window::text); }
 
 std::string HeadlessUi::getText(Hwnd h, int limit) const {
     const Window* w = find(h);
-    if (!w || limit <= 0) return {};
-    std::size_t n = std::min(w->text.size(), static_cast<std::size_t>(limit - 1));
-    // Never end inside a UTF-8 sequence.
-    while (n > 0 && n < w->text.size() && (static_cast<unsigned char>(w->text[n]) & 0xC0) == 0x80) --n;
-    return w->text.substr(0, n);
+    return w ? limitedText(w->text, limit) : std::string();
 }
 
 void HeadlessUi::setMaxLength(Hwnd h, int maxChars) {
@@ -297,13 +219,13 @@ void HeadlessUi::cut(Hwnd h) {
     if (!w) return;
     copy(h);
     if (w->readOnly() || w->selStart() == w->selEnd()) return;
-    if (replaceSelection(*w, {})) notifyChange(h);
+    if (replaceSelection(*w, {})) table_.notifyChange(h);
 }
 
 void HeadlessUi::paste(Hwnd h) {
     Window* w = findEdit(h);
     if (!w || w->readOnly()) return;
-    if (replaceSelection(*w, clipboard_)) notifyChange(h);
+    if (replaceSelection(*w, clipboard_)) table_.notifyChange(h);
 }
 
 bool HeadlessUi::setClipboardText(std::string_view text) {
@@ -316,93 +238,25 @@ std::string HeadlessUi::clipboardText() const { return clipboard_; }
 
 // --- menus ---
 
-Hmenu HeadlessUi::createMenu() {
-    const Hmenu m = nextHmenu_++;
-    menus_[m] = std::make_unique<Menu>();
-    menus_[m]->bar = true;
-    return m;
-}
+Hmenu HeadlessUi::createMenu() { return table_.menus().add(true).handle; }
 
-Hmenu HeadlessUi::createPopupMenu() {
-    const Hmenu m = nextHmenu_++;
-    menus_[m] = std::make_unique<Menu>();
-    return m;
-}
+Hmenu HeadlessUi::createPopupMenu() { return table_.menus().add(false).handle; }
 
-void HeadlessUi::insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) {
-    Menu* menu = findMenu(m);
-    if (!menu) return;
-    const int n = static_cast<int>(menu->items.size());
-    const int at = pos < 0 || pos > n ? n : pos;
-    MenuItemInfo info = item;
-    if (info.separator) {
-        info.text.clear();
-        info.id = 0;
-        info.submenu = 0;
-    }
-    if (info.submenu && !findMenu(info.submenu)) info.submenu = 0;
-    menu->items.insert(menu->items.begin() + at, std::move(info));
-}
+void HeadlessUi::insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) { table_.menus().insert(m, pos, item); }
 
-void HeadlessUi::destroyMenu(Hmenu m) {
-    Menu* menu = findMenu(m);
-    if (!menu) return;
-    for (const auto& item : std::vector<MenuItemInfo>(menu->items))
-        if (item.submenu) destroyMenu(item.submenu);
-    menus_.erase(m);
-    for (auto& [h, w] : windows_)
-        if (w->menu == m) w->menu = 0;
-}
+void HeadlessUi::deleteMenuByPosition(Hmenu m, int pos) { table_.menus().removeAt(m, pos); }
 
-void HeadlessUi::deleteMenuByPosition(Hmenu m, int pos) {
-    Menu* menu = findMenu(m);
-    if (!menu || pos < 0 || pos >= static_cast<int>(menu->items.size())) return;
-    const Hmenu sub = menu->items[static_cast<std::size_t>(pos)].submenu;
-    menu->items.erase(menu->items.begin() + pos);
-    if (sub) destroyMenu(sub);
-}
+void HeadlessUi::deleteMenuById(Hmenu m, int id) { table_.menus().removeFirstById(m, id); }
 
-bool HeadlessUi::deleteFirstById(Hmenu m, int id) {
-    Menu* menu = findMenu(m);
-    if (!menu) return false;
-    for (std::size_t i = 0; i < menu->items.size(); ++i) {
-        const MenuItemInfo& item = menu->items[i];
-        if (!item.separator && !item.submenu && item.id == id) {
-            deleteMenuByPosition(m, static_cast<int>(i));
-            return true;
-        }
-    }
-    // Not in this menu: the first match in a submenu, as the platform searches.
-    for (const MenuItemInfo& item : menu->items)
-        if (item.submenu && deleteFirstById(item.submenu, id)) return true;
-    return false;
-}
+int HeadlessUi::menuItemCount(Hmenu m) const { return table_.menus().count(m); }
 
-void HeadlessUi::deleteMenuById(Hmenu m, int id) { deleteFirstById(m, id); }
-
-int HeadlessUi::menuItemCount(Hmenu m) const {
-    const Menu* menu = findMenu(m);
-    return menu ? static_cast<int>(menu->items.size()) : 0;
-}
-
-MenuItemInfo HeadlessUi::menuItem(Hmenu m, int pos) const {
-    const Menu* menu = findMenu(m);
-    if (!menu || pos < 0 || pos >= static_cast<int>(menu->items.size())) return {};
-    return menu->items[static_cast<std::size_t>(pos)];
-}
+MenuItemInfo HeadlessUi::menuItem(Hmenu m, int pos) const { return table_.menus().item(m, pos); }
 
 Hmenu HeadlessUi::getSubMenu(Hmenu m, int pos) const { return menuItem(m, pos).submenu; }
 
-void HeadlessUi::setMenu(Hwnd h, Hmenu m) {
-    Window* w = find(h);
-    if (!w || !w->topLevel) return;
-    w->menu = findMenu(m) ? m : 0;
-}
+void HeadlessUi::setMenu(Hwnd h, Hmenu m) { table_.setMenu(h, m); }
 
-Hmenu HeadlessUi::getMenu(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->menu : 0;
-}
+Hmenu HeadlessUi::getMenu(Hwnd h) const { return table_.getMenu(h); }
 
 void HeadlessUi::drawMenuBar(Hwnd h) {
     if (Window* w = find(h)) ++w->menuBarDrawn;
@@ -433,12 +287,7 @@ void HeadlessUi::setResponder(Responder* responder) { responder_ = responder; }
 
 // --- the program ---
 
-void HeadlessUi::close(Hwnd h) {
-    Window* w = find(h);
-    if (!w || !w->topLevel) return;
-    if (w->proc && w->proc->onClose()) return;
-    destroyWindow(h);
-}
+void HeadlessUi::close(Hwnd h) { table_.close(h); }
 
 void HeadlessUi::postQuit(int exitCode) {
     if (!quitCode_) quitCode_ = exitCode;
@@ -460,7 +309,7 @@ void HeadlessUi::typeText(Hwnd h, std::string_view text) {
             backspace(h);
             continue;
         }
-        if (replaceSelection(*w, std::string_view(&c, 1))) notifyChange(h);
+        if (replaceSelection(*w, std::string_view(&c, 1))) table_.notifyChange(h);
     }
 }
 
@@ -473,7 +322,7 @@ void HeadlessUi::backspace(Hwnd h) {
         if (w->caret == 0) return;
         w->anchor = w->caret - 1;
     }
-    if (replaceSelection(*w, {})) notifyChange(h);
+    if (replaceSelection(*w, {})) table_.notifyChange(h);
 }
 
 void HeadlessUi::setSelection(Hwnd h, int start, int end) {
@@ -492,32 +341,23 @@ void HeadlessUi::setCaret(Hwnd h, int pos) {
     w->caret = w->anchor = std::clamp(pos, 0, static_cast<int>(w->text.size()));
 }
 
-void HeadlessUi::clickCommand(Hwnd window, int id) {
-    const Window* w = find(window);
-    if (w && w->topLevel && w->proc) w->proc->onCommand(id, CODE_COMMAND, 0);
-}
+void HeadlessUi::clickCommand(Hwnd window, int id) { table_.command(window, id); }
 
 void HeadlessUi::clickButton(Hwnd button) {
-    const Window* b = find(button);
-    if (!b || b->topLevel || b->cls != ControlClass::Button) return;
-    const Window* p = find(b->parent);
-    if (p && p->proc) p->proc->onCommand(b->id, CODE_COMMAND, button);
+    if (controlClass(button) == ControlClass::Button) table_.notifyClicked(button);
 }
 
 void HeadlessUi::activate(Hwnd window) {
-    Window* w = find(window);
-    if (!w || !w->topLevel) return;
+    if (!isTopLevel(window)) return;
     if (active_ && active_ != window) deactivate();
     active_ = window;
-    if (w->proc) w->proc->onActivate();
-    if (find(window) && w->proc) w->proc->onSetFocus();
+    table_.activated(window, true);
 }
 
 void HeadlessUi::deactivate() {
     const Hwnd was = active_;
     active_ = 0;
-    const Window* w = find(was);
-    if (w && w->proc) w->proc->onActivate();
+    table_.activated(was, false);
 }
 
 void HeadlessUi::resizeByUser(Hwnd window, int outerWidth, int outerHeight) {
@@ -528,10 +368,7 @@ void HeadlessUi::resizeByUser(Hwnd window, int outerWidth, int outerHeight) {
 
 // --- what is visible ---
 
-bool HeadlessUi::isTopLevel(Hwnd h) const {
-    const Window* w = find(h);
-    return w && w->topLevel;
-}
+bool HeadlessUi::isTopLevel(Hwnd h) const { return look(h, &Window::topLevel); }
 
 bool HeadlessUi::isVisible(Hwnd h) const {
     const Window* w = find(h);
@@ -540,70 +377,25 @@ bool HeadlessUi::isVisible(Hwnd h) const {
 }
 
 std::optional<ControlClass> HeadlessUi::controlClass(Hwnd h) const {
-    const Window* w = find(h);
-    if (!w || w->topLevel) return std::nullopt;
-    return w->cls;
+    return look(h, [](const Window& w) { return w.topLevel ? std::nullopt : std::optional(w.cls); });
 }
 
-std::uint32_t HeadlessUi::style(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->style : 0;
-}
-
-int HeadlessUi::controlId(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->id : 0;
-}
-
-Hwnd HeadlessUi::parent(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->parent : 0;
-}
-
-Rgb HeadlessUi::background(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->background : Rgb{};
-}
-
-WindowProc* HeadlessUi::proc(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->proc : nullptr;
-}
-
+std::uint32_t HeadlessUi::style(Hwnd h) const { return look(h, &Window::style); }
+int HeadlessUi::controlId(Hwnd h) const { return look(h, &Window::id); }
+Hwnd HeadlessUi::parent(Hwnd h) const { return look(h, &Window::parent); }
+Rgb HeadlessUi::background(Hwnd h) const { return look(h, &Window::background); }
+WindowProc* HeadlessUi::proc(Hwnd h) const { return look(h, &Window::proc); }
 const Icon* HeadlessUi::icon(Hwnd h) const {
-    const Window* w = find(h);
-    return w && w->icon ? &*w->icon : nullptr;
+    return look(h, [](const Window& w) { return w.icon ? &*w.icon : nullptr; });
 }
-
-int HeadlessUi::caret(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->caret : 0;
-}
-
+int HeadlessUi::caret(Hwnd h) const { return look(h, &Window::caret); }
 std::pair<int, int> HeadlessUi::selection(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? std::pair{w->selStart(), w->selEnd()} : std::pair{0, 0};
+    return look(h, [](const Window& w) { return std::pair{w.selStart(), w.selEnd()}; });
 }
-
-int HeadlessUi::maxLength(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->maxLength : 0;
-}
-
-int HeadlessUi::invalidateCount(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->invalidated : 0;
-}
-
-int HeadlessUi::drawMenuBarCount(Hwnd h) const {
-    const Window* w = find(h);
-    return w ? w->menuBarDrawn : 0;
-}
-
-std::vector<Hwnd> HeadlessUi::children(Hwnd window) const {
-    const Window* w = find(window);
-    return w ? w->children : std::vector<Hwnd>{};
-}
+int HeadlessUi::maxLength(Hwnd h) const { return look(h, &Window::maxLength); }
+int HeadlessUi::invalidateCount(Hwnd h) const { return look(h, &Window::invalidated); }
+int HeadlessUi::drawMenuBarCount(Hwnd h) const { return look(h, &Window::menuBarDrawn); }
+std::vector<Hwnd> HeadlessUi::children(Hwnd window) const { return look(window, &Window::children); }
 
 std::vector<Hwnd> HeadlessUi::children(Hwnd window, int id) const {
     std::vector<Hwnd> out;
@@ -617,11 +409,6 @@ Hwnd HeadlessUi::childById(Hwnd window, int id) const {
     return all.empty() ? 0 : all.front();
 }
 
-std::vector<Hwnd> HeadlessUi::windows() const {
-    std::vector<Hwnd> out;
-    for (const auto& [h, w] : windows_)
-        if (w->topLevel) out.push_back(h);
-    return out;
-}
+std::vector<Hwnd> HeadlessUi::windows() const { return table_.topLevelWindows(); }
 
 }  // namespace ui

@@ -13,14 +13,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/common/window_table.h"
 #include "platform/ui_ops.h"
 
 namespace ui {
 
-class HeadlessUi : public UiOps {
+class HeadlessUi : public UiOps, private WindowHooks {
 public:
     // One draw call on a printed page.
     struct DrawnText {
@@ -158,27 +160,29 @@ public:
 
 private:
     struct Window;
-    struct Menu;
     class Page_;
     friend class Page_;
+
+    // WindowHooks: the records are all there is, so only the focus and the active
+    // window follow a window that goes.
+    void windowRemoved(Hwnd h, WindowRecord& w) override;
+    void itemInserted(Hmenu, MenuRecord&, int) override {}
+    void itemRemoved(Hmenu, MenuRecord&, int, const MenuItemInfo&) override {}
+    void menuRemoved(Hmenu, MenuRecord&) override {}
 
     Window* find(Hwnd h);
     const Window* find(Hwnd h) const;
     Window* findEdit(Hwnd h);
-    Menu* findMenu(Hmenu m);
-    const Menu* findMenu(Hmenu m) const;
-    void notifyChange(Hwnd h);
+    // What a look at the visible state reads of window h, or `otherwise` when h is
+    // no window: a member of the record, or a function of it.
+    template <class Read, class T = std::decay_t<std::invoke_result_t<Read, const Window&>>>
+    T look(Hwnd h, Read read, T otherwise = T{}) const;
     // Replaces the selection of edit h by text (cut to fit the maximum length);
     // true when the text changed.
     bool replaceSelection(Window& w, std::string_view text);
-    void destroyMenu(Hmenu m);
-    bool deleteFirstById(Hmenu m, int id);
     void sendSize(Window& w);
 
-    std::map<Hwnd, std::unique_ptr<Window>> windows_;
-    std::map<Hmenu, std::unique_ptr<Menu>> menus_;
-    Hwnd nextHwnd_ = 1;
-    Hmenu nextHmenu_ = 1;
+    WindowTable table_{*this};
     Hwnd focus_ = 0;
     Hwnd active_ = 0;
     std::string clipboard_;

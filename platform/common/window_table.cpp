@@ -1,0 +1,159 @@
+#include "platform/common/window_table.h"
+
+#include <algorithm>
+
+namespace ui {
+
+WindowTable::WindowTable(WindowHooks& hooks) : hooks_(hooks), links_(*this), menus_(links_) {}
+
+void WindowTable::adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner, WindowProc* proc,
+                              Rgb background) {
+    rec->handle = next_++;
+    rec->topLevel = true;
+    rec->style = style;
+    rec->parent = find(owner) ? owner : 0;
+    rec->proc = proc;
+    rec->background = background;
+    const Hwnd h = rec->handle;
+    windows_[h] = std::move(rec);
+}
+
+void WindowTable::adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls, std::uint32_t style,
+                               int id) {
+    rec->handle = next_++;
+    rec->cls = cls;
+    rec->style = style;
+    rec->parent = parent;
+    rec->id = id;
+    const Hwnd h = rec->handle;
+    find(parent)->children.push_back(h);
+    windows_[h] = std::move(rec);
+}
+
+Hwnd WindowTable::created(Hwnd h, UiOps& ui) {
+    const WindowRecord* w = find(h);
+    if (!w) return 0;
+    const std::uint32_t style = w->style;
+    if (w->proc) w->proc->onCreate(h);
+    if ((style & WS_VISIBLE) && find(h)) ui.showWindow(h);
+    return find(h) ? h : 0;
+}
+
+WindowRecord* WindowTable::find(Hwnd h) {
+    auto it = windows_.find(h);
+    return it == windows_.end() || !hooks_.windowAlive(*it->second) ? nullptr : it->second.get();
+}
+
+const WindowRecord* WindowTable::find(Hwnd h) const {
+    auto it = windows_.find(h);
+    return it == windows_.end() || !hooks_.windowAlive(*it->second) ? nullptr : it->second.get();
+}
+
+std::vector<Hwnd> WindowTable::topLevelWindows() const {
+    std::vector<Hwnd> out;
+    for (const auto& [h, w] : windows_)
+        if (w->topLevel) out.push_back(h);
+    return out;
+}
+
+void WindowTable::destroy(Hwnd h) {
+    WindowRecord* w = find(h);
+    if (!w) return;
+    // Controls first, then owned windows, as the platform does.
+    for (Hwnd c : std::vector<Hwnd>(w->children)) destroy(c);
+    for (Hwnd o : topLevelWindows())
+        if (const WindowRecord* owned = o != h ? find(o) : nullptr; owned && owned->parent == h) destroy(o);
+    w = find(h);
+    if (!w) return;
+    if (w->topLevel && w->proc) {
+        // The procedure may free itself in onDestroy: nothing may call it afterwards,
+        // also not the resize that taking down the menu bar causes.
+        WindowProc* proc = w->proc;
+        w->proc = nullptr;
+        proc->onDestroy();
+    }
+    w = find(h);
+    if (!w) return;
+    if (w->menu) menus_.destroy(w->menu);
+    auto it = windows_.find(h);
+    if (it == windows_.end()) return;
+    std::unique_ptr<WindowRecord> gone = std::move(it->second);
+    windows_.erase(it);
+    if (!gone->topLevel) {
+        if (WindowRecord* p = find(gone->parent)) std::erase(p->children, h);
+    }
+    hooks_.windowRemoved(h, *gone);
+}
+
+void WindowTable::close(Hwnd h) {
+    WindowRecord* w = find(h);
+    if (!w || !w->topLevel) return;
+    if (w->proc && w->proc->onClose()) return;
+    destroy(h);
+}
+
+void WindowTable::notifyChange(Hwnd edit) {
+    const WindowRecord* w = find(edit);
+    if (!w || !w->isEdit()) return;
+    const WindowRecord* p = find(w->parent);
+    if (p && p->proc) p->proc->onCommand(w->id, EN_CHANGE, edit);
+}
+
+void WindowTable::notifyClicked(Hwnd control) {
+    const WindowRecord* w = find(control);
+    if (!w || w->topLevel) return;
+    const WindowRecord* p = find(w->parent);
+    if (p && p->proc) p->proc->onCommand(w->id, CODE_COMMAND, control);
+}
+
+void WindowTable::command(Hwnd window, int id) {
+    const WindowRecord* w = find(window);
+    if (w && w->topLevel && w->proc) w->proc->onCommand(id, CODE_COMMAND, 0);
+}
+
+void WindowTable::menuCommand(Hmenu m, int id) { command(menus_.windowOf(m), id); }
+
+void WindowTable::activated(Hwnd window, bool active) {
+    const WindowRecord* w = find(window);
+    if (!w || !w->topLevel || !w->proc) return;
+    w->proc->onActivate();
+    // The procedure is asked again: activating may have taken the window down.
+    if (active && (w = find(window)) && w->proc) w->proc->onSetFocus();
+}
+
+MenuRecord* WindowTable::setMenu(Hwnd h, Hmenu m) {
+    WindowRecord* w = find(h);
+    if (!w || !w->topLevel) return nullptr;
+    if (MenuRecord* old = menus_.find(w->menu)) old->window = 0;
+    MenuRecord* bar = menus_.find(m);
+    if (bar && !bar->bar) bar = nullptr;
+    w->menu = bar ? m : 0;
+    if (bar) bar->window = h;
+    return bar;
+}
+
+Hmenu WindowTable::getMenu(Hwnd h) const {
+    const WindowRecord* w = find(h);
+    return w ? w->menu : 0;
+}
+
+void WindowTable::clear() {
+    menus_.clear();
+    windows_.clear();
+}
+
+void WindowTable::MenuLinks::menuRemoved(Hmenu m, MenuRecord& menu) {
+    table_.hooks_.menuRemoved(m, menu);
+    for (auto& [h, w] : table_.windows_)
+        if (w->menu == m) w->menu = 0;
+}
+
+std::string limitedText(std::string_view text, int limit) {
+    if (limit <= 0) return {};
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(limit - 1));
+    // Never end inside a UTF-8 sequence.
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return std::string(text.substr(0, n));
+}
+
+}  // namespace ui

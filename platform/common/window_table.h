@@ -1,0 +1,151 @@
+// The windows, controls and menus of a back end as records keyed by their handles.
+//
+// The bookkeeping is the same on every back end, so it is written once here: the
+// handles, a control's window and a top-level window's owner, the controls of a
+// window in creation order, the menu bar a window shows, the order in which a
+// window goes (its controls, then the windows it owns, then itself, its procedure
+// told once and never called again, then its menu), the close that the procedure
+// may refuse, and the notifications that travel from a control to its window.
+// No toolkit type appears here: a back end derives its records from WindowRecord
+// (and MenuRecord) to hold its widgets, and takes them down when WindowHooks says.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/common/menu_model.h"
+#include "platform/ui_ops.h"
+
+namespace ui {
+
+struct WindowRecord {
+    virtual ~WindowRecord() = default;
+    Hwnd handle = 0;
+    bool topLevel = false;
+    ControlClass cls = ControlClass::Static;  // controls only
+    std::uint32_t style = 0;
+    int id = 0;                 // controls only
+    Hwnd parent = 0;            // a control: its window; a top-level window: its owner
+    WindowProc* proc = nullptr; // top-level windows only; null once it has been told onDestroy
+    Rgb background;
+    Hmenu menu = 0;             // the bar a top-level window shows
+    std::vector<Hwnd> children; // its controls, in creation order
+
+    bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
+};
+
+// How a back end follows the table.
+class WindowHooks : public MenuHooks {
+public:
+    // False when the widget behind a record is gone (a toolkit may delete it).
+    virtual bool windowAlive(const WindowRecord& w) const {
+        (void)w;
+        return true;
+    }
+    // Window h has left the table, after its controls, the windows it owned and
+    // its menu: take its widget down.
+    virtual void windowRemoved(Hwnd h, WindowRecord& w) = 0;
+};
+
+class WindowTable {
+public:
+    explicit WindowTable(WindowHooks& hooks);
+    WindowTable(const WindowTable&) = delete;
+    WindowTable& operator=(const WindowTable&) = delete;
+
+    // A new top-level window, as the back end's own record type. The owner is kept
+    // only when it is a window.
+    template <class Rec = WindowRecord>
+    Rec& addWindow(std::uint32_t style, Hwnd owner, WindowProc* proc, Rgb background) {
+        auto rec = std::make_unique<Rec>();
+        Rec& r = *rec;
+        adoptWindow(std::move(rec), style, owner, proc, background);
+        return r;
+    }
+    // A new control of parent (a window or a control); null when parent is no window.
+    template <class Rec = WindowRecord>
+    Rec* addControl(Hwnd parent, ControlClass cls, std::uint32_t style, int id) {
+        if (!find(parent)) return nullptr;
+        auto rec = std::make_unique<Rec>();
+        Rec& r = *rec;
+        adoptControl(std::move(rec), parent, cls, style, id);
+        return &r;
+    }
+    // Tells a new window's procedure that it exists, shows the window when its style
+    // asks for it, and returns its handle, or 0 when it went during its creation.
+    Hwnd created(Hwnd h, UiOps& ui);
+
+    // Null for a handle that is not (or no longer) a window.
+    WindowRecord* find(Hwnd h);
+    const WindowRecord* find(Hwnd h) const;
+    template <class Rec>
+    Rec* get(Hwnd h) {
+        return static_cast<Rec*>(find(h));
+    }
+    template <class Rec>
+    const Rec* get(Hwnd h) const {
+        return static_cast<const Rec*>(find(h));
+    }
+    // Top-level windows in creation order.
+    std::vector<Hwnd> topLevelWindows() const;
+
+    void destroy(Hwnd h);
+    // WM_CLOSE: the procedure may keep the window; otherwise it is destroyed.
+    void close(Hwnd h);
+
+    // What travels from a control to its window's procedure.
+    void notifyChange(Hwnd edit);         // onCommand(id, EN_CHANGE, edit), edit controls only
+    void notifyClicked(Hwnd control);     // onCommand(id, CODE_COMMAND, control)
+    void command(Hwnd window, int id);    // a menu item: onCommand(id, CODE_COMMAND, 0)
+    void menuCommand(Hmenu m, int id);    // to the window whose bar opens m
+    // The window became active (onActivate, then onSetFocus) or inactive (onActivate).
+    void activated(Hwnd window, bool active);
+
+    MenuModel& menus() { return menus_; }
+    const MenuModel& menus() const { return menus_; }
+    // Attaches bar m (or nothing, for anything but a bar) to top-level window h; the
+    // bar now shown, or null.
+    MenuRecord* setMenu(Hwnd h, Hmenu m);
+    Hmenu getMenu(Hwnd h) const;
+
+    // Every record, for a back end that takes its widgets down at its own end.
+    const std::map<Hwnd, std::unique_ptr<WindowRecord>>& records() const { return windows_; }
+    // Forgets every window and menu without telling anyone.
+    void clear();
+
+private:
+    // Passes the menu model's changes on to the back end, and drops the link of a
+    // window to a bar that goes.
+    class MenuLinks : public MenuHooks {
+    public:
+        explicit MenuLinks(WindowTable& table) : table_(table) {}
+        bool menuAlive(const MenuRecord& menu) const override { return table_.hooks_.menuAlive(menu); }
+        void itemInserted(Hmenu m, MenuRecord& menu, int at) override { table_.hooks_.itemInserted(m, menu, at); }
+        void itemRemoved(Hmenu m, MenuRecord& menu, int at, const MenuItemInfo& item) override {
+            table_.hooks_.itemRemoved(m, menu, at, item);
+        }
+        void menuRemoved(Hmenu m, MenuRecord& menu) override;
+
+    private:
+        WindowTable& table_;
+    };
+
+    void adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner, WindowProc* proc,
+                     Rgb background);
+    void adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls, std::uint32_t style, int id);
+
+    WindowHooks& hooks_;
+    MenuLinks links_;
+    MenuModel menus_;
+    std::map<Hwnd, std::unique_ptr<WindowRecord>> windows_;
+    Hwnd next_ = 1;
+};
+
+// At most limit - 1 bytes of text, never ending inside a UTF-8 sequence: what
+// getText(h, limit) answers.
+std::string limitedText(std::string_view text, int limit);
+
+}  // namespace ui
