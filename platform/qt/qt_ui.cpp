@@ -1,438 +1,119 @@
+// The operations of the Qt back end: each call of the window layer, on the window
+// table's records and the widgets behind them.
 #include "platform/qt/qt_ui.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
-#include <QDir>
-#include <QEventLoop>
-#include <QFocusEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
-#include <vector>
+
+#include "platform/qt/qt_print.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/qt_ui_impl.h"
 
 namespace ui {
 
-namespace {
+// --- the records and the widgets behind them ---
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string bytes(const QString& s) { return s.toUtf8().toStdString(); }
-QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-// At most limit - 1 bytes, never ending inside a UTF-8 sequence.
-std::string limited(const std::string& text, int limit) {
-    if (limit <= 0) return {};
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(limit - 1));
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    return text.substr(0, n);
+QLineEdit* QtUi::Impl::lineEdit(Hwnd h) {
+    QtWindow* r = find(h);
+    return r && !r->topLevel ? qobject_cast<QLineEdit*>(r->widget.data()) : nullptr;
 }
 
-// The multi-line box shows line feeds; the program writes CR LF pairs.
-QString toDisplayLines(std::string_view s) {
-    QString t = qs(s);
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
+QPlainTextEdit* QtUi::Impl::multiLine(Hwnd h) {
+    QtWindow* r = find(h);
+    return r && !r->topLevel ? qobject_cast<QPlainTextEdit*>(r->widget.data()) : nullptr;
 }
-
-bool isResizable(std::uint32_t style) { return (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW; }
-
-// A single-line edit box. The keyboard's way into a menu (Alt and a letter) takes
-// the focus into the menu bar, and Qt's box drops its selection then; the
-// platform's box keeps it, so that the Edit menu's Copy and Cut act on it as they do
-// when the menu is opened with the mouse. The menu bar gives the focus back before
-// the chosen command runs, and the selection comes back with it.
-class EditBox : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusOutEvent(QFocusEvent* e) override {
-        kept_.reset();
-        if (e->reason() == Qt::MenuBarFocusReason && hasSelectedText()) {
-            const int start = selectionStart();
-            const int length = static_cast<int>(selectedText().size());
-            // A selection made leftwards has its caret at its start.
-            kept_ = Kept{text(), cursorPosition() == start ? start + length : start,
-                         cursorPosition() == start ? -length : length};
-        }
-        QLineEdit::focusOutEvent(e);
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        QLineEdit::focusInEvent(e);
-        if (kept_ && e->reason() == Qt::MenuBarFocusReason && kept_->text == text())
-            setSelection(kept_->from, kept_->length);
-        kept_.reset();
-    }
-
-private:
-    struct Kept {
-        QString text;
-        int from, length;
-    };
-    std::optional<Kept> kept_;
-};
-
-class QtPaintContext : public PaintContext {
-public:
-    explicit QtPaintContext(QPainter& p) : p_(p) {}
-    void fillRect(Rect r, Rgb colour) override { p_.fillRect(QRect(r.x, r.y, r.w, r.h), qc(colour)); }
-
-private:
-    QPainter& p_;
-};
-
-class QtPrintPage : public PrintPage {
-public:
-    explicit QtPrintPage(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
-        font_.setPointSize(10);
-        // One glyph per character, so printed text reads back as typed ("fi" stays two letters).
-        font_.setStyleStrategy(QFont::PreferNoShaping);
-        if (painter_.begin(printer_.get())) painter_.setFont(font_);
-    }
-    ~QtPrintPage() override { end(); }
-
-    TextMetrics textMetrics() override {
-        const QFontMetrics fm = metrics();
-        return {fm.height(), std::max(0, fm.leading()), fm.averageCharWidth()};
-    }
-    void textOut(int x, int y, std::string_view text) override {
-        if (!painter_.isActive()) return;
-        painter_.drawText(x, y + metrics().ascent(), qs(text));
-    }
-    void tabbedTextOut(int x, int y, std::string_view text, int tabStop, int tabOrigin) override {
-        if (!painter_.isActive()) return;
-        const QFontMetrics fm = metrics();
-        const int stop = tabStop > 0 ? tabStop : 8 * fm.averageCharWidth();
-        const QStringList pieces = qs(text).split(QLatin1Char('\t'));
-        int cur = x;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                // The next tab stop strictly right of the pen, counted from the origin.
-                const int from = std::max(0, cur - tabOrigin);
-                cur = tabOrigin + (from / stop + 1) * stop;
-            }
-            if (!pieces[i].isEmpty()) {
-                painter_.drawText(cur, y + fm.ascent(), pieces[i]);
-                cur += fm.horizontalAdvance(pieces[i]);
-            }
-        }
-    }
-    void end() override {
-        if (painter_.isActive()) painter_.end();
-    }
-
-private:
-    QFontMetrics metrics() const { return painter_.isActive() ? painter_.fontMetrics() : QFontMetrics(font_); }
-    std::unique_ptr<QPrinter> printer_;
-    QFont font_;
-    QPainter painter_;
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-class TopWindow;
-
-struct QtUi::Impl {
-    struct Rec {
-        Hwnd handle = 0;
-        bool topLevel = false;
-        ControlClass cls = ControlClass::Static;
-        std::uint32_t style = 0;
-        int id = 0;
-        Hwnd parent = 0;
-        WindowProc* proc = nullptr;
-        Rgb background;
-        Hmenu menu = 0;
-        QPointer<QWidget> widget;
-        QPointer<QWidget> client;
-        std::string multiLineText;  // a read-only multi-line box: the text as written
-    };
-    struct Item {
-        MenuItemInfo info;
-        QPointer<QAction> action;
-    };
-    struct MenuRec {
-        bool bar = false;
-        QPointer<QMenuBar> qbar;
-        QPointer<QMenu> qmenu;
-        std::vector<Item> items;
-        Hmenu parent = 0;  // the menu whose entry opens this one
-        Hwnd window = 0;   // a bar: the window it is attached to
-        QWidget* container() const { return bar ? static_cast<QWidget*>(qbar.data()) : qmenu.data(); }
-    };
-
-    QtUi& ui;
-    std::map<Hwnd, Rec> recs;
-    std::unordered_map<const QWidget*, Hwnd> byWidget;
-    std::map<Hmenu, MenuRec> menus;
-    Hwnd nextHwnd = 1;
-    Hmenu nextHmenu = 1;
-    Hwnd lastFocusTop = 0;
-    // Widgets of destroyed windows wait for the event loop to delete them; they refer
-    // to this back end, so the back end deletes those still waiting when it goes.
-    std::vector<QPointer<QWidget>> awaitingDeletion;
-    int programmatic = 0;  // >0 while this back end edits a box itself
-    std::optional<int> quitCode;
-    bool loopRunning = false;
-    QtResponder defaultResponder;
-    Responder* responder = &defaultResponder;
-
-    explicit Impl(QtUi& u) : ui(u) {}
-
-    Rec* find(Hwnd h) {
-        auto it = recs.find(h);
-        return it == recs.end() || !it->second.widget ? nullptr : &it->second;
-    }
-    const Rec* find(Hwnd h) const {
-        auto it = recs.find(h);
-        return it == recs.end() || !it->second.widget ? nullptr : &it->second;
-    }
-    MenuRec* findMenu(Hmenu m) {
-        auto it = menus.find(m);
-        return it == menus.end() || !it->second.container() ? nullptr : &it->second;
-    }
-    const MenuRec* findMenu(Hmenu m) const {
-        auto it = menus.find(m);
-        return it == menus.end() || !it->second.container() ? nullptr : &it->second;
-    }
-    QLineEdit* lineEdit(Hwnd h) {
-        Rec* r = find(h);
-        return r && !r->topLevel ? qobject_cast<QLineEdit*>(r->widget.data()) : nullptr;
-    }
-    QPlainTextEdit* multiLine(Hwnd h) {
-        Rec* r = find(h);
-        return r && !r->topLevel ? qobject_cast<QPlainTextEdit*>(r->widget.data()) : nullptr;
-    }
-    TopWindow* top(Hwnd h);
-
-    void notifyChange(Hwnd h) {
-        const Rec* r = find(h);
-        if (!r || r->topLevel || r->cls != ControlClass::Edit) return;
-        const Rec* p = find(r->parent);
-        if (p && p->proc) p->proc->onCommand(r->id, EN_CHANGE, h);
-    }
-    void forget(Hwnd h) {
-        auto it = recs.find(h);
-        if (it == recs.end()) return;
-        if (it->second.widget) byWidget.erase(it->second.widget.data());
-        if (it->second.client) byWidget.erase(it->second.client.data());
-        recs.erase(it);
-    }
-    void menuCommand(Hmenu m, int id) {
-        // Up to the bar, then to the window it is attached to.
-        for (int depth = 0; m && depth < 16; ++depth) {
-            const MenuRec* mr = findMenu(m);
-            if (!mr) return;
-            if (mr->bar) {
-                const Rec* w = find(mr->window);
-                if (w && w->proc) w->proc->onCommand(id, CODE_COMMAND, 0);
-                return;
-            }
-            m = mr->parent;
-        }
-    }
-    void relayoutFor(Hmenu m);
-    void destroyMenu(Hmenu m);
-    bool deleteFirstById(Hmenu m, int id);
-};
-
-// The client area: paints the background, then lets the window procedure paint.
-class ClientArea : public QWidget {
-public:
-    ClientArea(QtUi::Impl& d, Hwnd h, QWidget* parent) : QWidget(parent), d_(d), h_(h) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QtUi::Impl::Rec* r = d_.find(h_);
-        if (!r) return;
-        p.fillRect(rect(), qc(r->background));
-        if (r->proc) {
-            QtPaintContext pc(p);
-            r->proc->onPaint(pc);
-        }
-    }
-    void resizeEvent(QResizeEvent*) override {
-        const QtUi::Impl::Rec* r = d_.find(h_);
-        if (r && r->proc) r->proc->onSize(width(), height());
-    }
-
-private:
-    QtUi::Impl& d_;
-    Hwnd h_;
-};
-
-class TopWindow : public QWidget {
-public:
-    TopWindow(QtUi::Impl& d, Hwnd h, QWidget* owner, Qt::WindowFlags flags) : QWidget(owner, flags), d_(d), h_(h) {
-        // A click on the background leaves the focus where it is; the window itself
-        // takes the focus only when given it.
-        client_ = new ClientArea(d, h, this);
-        client_->setFocusPolicy(Qt::NoFocus);
-    }
-    ClientArea* client() const { return client_; }
-    QMenuBar* bar() const { return bar_; }
-    const std::vector<QMenuBar*>& rows() const { return rows_; }
-    // The attached menu bar holds the entries; rows of real bars show them.
-    void setBar(QMenuBar* bar) {
-        bar_ = bar;
-        menuChanged();
-    }
-    void menuChanged() {
-        rowsDirty_ = true;
-        layoutChildren();
-    }
-    void layoutChildren() {
-        const int top = layoutRows();
-        client_->setGeometry(0, top, width(), std::max(0, height() - top));
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { layoutChildren(); }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
-            const bool activated = e->type() == QEvent::WindowActivate;
-            if (const QtUi::Impl::Rec* r = d_.find(h_); r && r->proc) {
-                WindowProc* proc = r->proc;
-                proc->onActivate();
-                if (activated && d_.find(h_)) proc->onSetFocus();
-            }
-        }
-        return QWidget::event(e);
-    }
-    void closeEvent(QCloseEvent* e) override {
-        // The close box and Alt+F4: the window procedure decides; closing never
-        // happens behind its back.
-        e->ignore();
-        d_.ui.close(h_);
-    }
-
-private:
-    // Entries that do not fit the width go on to a further row, as the platform's
-    // menu bar wraps; the client area starts under the last row. Returns its top.
-    int layoutRows() {
-        const QList<QAction*> entries = bar_ ? bar_->actions() : QList<QAction*>();
-        if (rowsDirty_ || width() != rowsWidth_ || entries != rowsEntries_) {
-            rowsDirty_ = false;
-            rowsWidth_ = width();
-            rowsEntries_ = entries;
-            std::size_t used = 0;
-            qsizetype i = 0;
-            while (bar_ && (i < entries.size() || used == 0)) {
-                QMenuBar* row = used < rows_.size() ? rows_[used] : nullptr;
-                if (!row) {
-                    row = new QMenuBar(this);
-                    row->setNativeMenuBar(false);
-                    rows_.push_back(row);
-                }
-                for (QAction* a : row->actions()) row->removeAction(a);
-                if (i < entries.size()) row->addAction(entries[i++]);
-                while (i < entries.size()) {
-                    row->addAction(entries[i]);
-                    if (row->sizeHint().width() > width()) {
-                        row->removeAction(entries[i]);
-                        break;
-                    }
-                    ++i;
-                }
-                ++used;
-            }
-            while (rows_.size() > used) {
-                delete rows_.back();
-                rows_.pop_back();
-            }
-        }
-        int y = 0;
-        for (QMenuBar* row : rows_) {
-            const int h = row->sizeHint().height();
-            row->setGeometry(0, y, width(), h);
-            row->show();
-            y += h;
-        }
-        return y;
-    }
-
-    QtUi::Impl& d_;
-    Hwnd h_;
-    ClientArea* client_ = nullptr;
-    QPointer<QMenuBar> bar_;
-    std::vector<QMenuBar*> rows_;
-    bool rowsDirty_ = true;
-    int rowsWidth_ = -1;
-    QList<QAction*> rowsEntries_;
-};
 
 TopWindow* QtUi::Impl::top(Hwnd h) {
-    Rec* r = find(h);
+    QtWindow* r = find(h);
     return r && r->topLevel ? static_cast<TopWindow*>(r->widget.data()) : nullptr;
 }
 
+Hwnd QtUi::Impl::handleOf(const QWidget* w) const {
+    for (; w; w = w->parentWidget()) {
+        auto it = byWidget.find(w);
+        if (it != byWidget.end() && find(it->second)) return it->second;
+    }
+    return 0;
+}
+
 void QtUi::Impl::relayoutFor(Hmenu m) {
-    const MenuRec* mr = findMenu(m);
-    for (int depth = 0; mr && !mr->bar && depth < 16; ++depth) mr = findMenu(mr->parent);
-    if (!mr) return;
-    if (TopWindow* t = top(mr->window)) t->menuChanged();
+    if (TopWindow* t = top(table.menus().windowOf(m))) t->menuChanged();
 }
 
-void QtUi::Impl::destroyMenu(Hmenu m) {
-    auto it = menus.find(m);
-    if (it == menus.end()) return;
-    std::vector<Hmenu> subs;
-    for (const Item& item : it->second.items)
-        if (item.info.submenu) subs.push_back(item.info.submenu);
-    for (Hmenu s : subs) destroyMenu(s);
-    it = menus.find(m);
-    if (it == menus.end()) return;
-    if (it->second.bar) {
-        if (TopWindow* t = top(it->second.window)) t->setBar(nullptr);
-        delete it->second.qbar.data();
+void QtUi::Impl::windowRemoved(Hwnd h, WindowRecord& gone) {
+    auto& r = static_cast<QtWindow&>(gone);
+    QPointer<QWidget> w = r.widget;
+    if (lastFocusTop == h) lastFocusTop = 0;
+    if (r.widget) byWidget.erase(r.widget.data());
+    if (r.client) byWidget.erase(r.client.data());
+    if (w && !w->isWindow()) {
+        // A control that goes with the focus gives it back to its window, as the
+        // platform does; Qt would hand it on to the next control (a button that a
+        // Space would then press).
+        QWidget* topWidget = w->window();
+        QWidget* focused = topWidget->focusWidget();
+        const QtWindow* t = find(handleOf(topWidget));
+        if (focused && (focused == w || w->isAncestorOf(focused)) && t && t->client)
+            t->client->setFocus(Qt::OtherFocusReason);
+    }
+    if (w) {
+        // Later, not now: the widget may be inside one of its own event handlers.
+        w->hide();
+        w->deleteLater();
+        std::erase_if(awaitingDeletion, [](const QPointer<QWidget>& p) { return p.isNull(); });
+        awaitingDeletion.push_back(w);
+    }
+}
+
+void QtUi::Impl::itemInserted(Hmenu m, MenuRecord& menu, int at) {
+    auto& mr = static_cast<QtMenu&>(menu);
+    QWidget* container = mr.container();
+    const MenuItemInfo& item = mr.items[static_cast<std::size_t>(at)];
+    const auto pos = static_cast<std::size_t>(at);
+    QAction* before = pos < mr.actions.size() ? mr.actions[pos].data() : nullptr;
+    QAction* a = nullptr;
+    if (item.separator) {
+        a = new QAction(container);
+        a->setSeparator(true);
+    } else if (QtMenu* sub = item.submenu ? findMenu(item.submenu) : nullptr) {
+        sub->qmenu->setTitle(qs(item.text));
+        a = sub->qmenu->menuAction();
     } else {
-        delete it->second.qmenu.data();
+        a = new QAction(qs(item.text), container);
+        const int id = item.id;
+        QObject::connect(a, &QAction::triggered, container, [this, m, id] { table.menuCommand(m, id); });
     }
-    for (auto& [h, r] : recs)
-        if (r.menu == m) r.menu = 0;
-    menus.erase(m);
+    mr.actions.insert(mr.actions.begin() + at, a);
+    container->insertAction(before, a);
 }
 
-bool QtUi::Impl::deleteFirstById(Hmenu m, int id) {
-    MenuRec* mr = findMenu(m);
-    if (!mr) return false;
-    for (std::size_t i = 0; i < mr->items.size(); ++i) {
-        const MenuItemInfo& info = mr->items[i].info;
-        if (!info.separator && !info.submenu && info.id == id) {
-            ui.deleteMenuByPosition(m, static_cast<int>(i));
-            return true;
-        }
+void QtUi::Impl::itemRemoved(Hmenu, MenuRecord& menu, int at, const MenuItemInfo& item) {
+    auto& mr = static_cast<QtMenu&>(menu);
+    const QPointer<QAction> a = mr.actions[static_cast<std::size_t>(at)];
+    mr.actions.erase(mr.actions.begin() + at);
+    if (a) mr.container()->removeAction(a);
+    // A drop-down's own action goes with the drop-down.
+    if (!item.submenu) delete a.data();
+}
+
+void QtUi::Impl::menuRemoved(Hmenu, MenuRecord& menu) {
+    auto& mr = static_cast<QtMenu&>(menu);
+    if (mr.bar) {
+        if (TopWindow* t = top(mr.window)) t->setBar(nullptr);
+        delete mr.qbar.data();
+    } else {
+        delete mr.qmenu.data();
     }
-    std::vector<Hmenu> subs;
-    for (const Item& item : mr->items)
-        if (item.info.submenu) subs.push_back(item.info.submenu);
-    for (Hmenu s : subs)
-        if (deleteFirstById(s, id)) return true;
-    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -444,37 +125,29 @@ QtUi::QtUi() : d_(std::make_unique<Impl>(*this)) {
 }
 
 QtUi::~QtUi() {
-    for (auto& [m, mr] : d_->menus) {
+    for (const auto& [m, menu] : d_->table.menus().records()) {
+        const auto& mr = static_cast<const QtMenu&>(*menu);
         if (mr.bar) delete mr.qbar.data();
         else delete mr.qmenu.data();
     }
-    d_->menus.clear();
     std::vector<QPointer<QWidget>> tops;
-    for (auto& [h, r] : d_->recs)
+    for (const auto& [h, rec] : d_->table.records()) {
+        const auto& r = static_cast<const QtWindow&>(*rec);
         if (r.topLevel && r.widget && !r.widget->parentWidget()) tops.push_back(r.widget);
-    d_->recs.clear();
+    }
+    d_->table.clear();
     d_->byWidget.clear();
     for (auto& w : tops) delete w.data();
     for (auto& w : d_->awaitingDeletion) delete w.data();
 }
 
+// --- windows and controls ---
+
 Hwnd QtUi::createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
                         Rgb background) {
-    Qt::WindowFlags flags = Qt::Window;
-    if (!isResizable(style)) {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-    }
-    const Hwnd h = d_->nextHwnd++;
-    auto* w = new TopWindow(*d_, h, d_->top(owner), flags);
-    Impl::Rec& r = d_->recs[h];
-    r.handle = h;
-    r.topLevel = true;
-    r.style = style;
-    r.parent = widget(owner) ? owner : 0;
-    r.proc = proc;
-    r.background = background;
+    QtWindow& r = d_->table.addWindow<QtWindow>(style, owner, proc, background);
+    const Hwnd h = r.handle;
+    auto* w = new TopWindow(d_->table, *this, h, d_->top(owner), topLevelFlags(style));
     r.widget = w;
     r.client = w->client();
     d_->byWidget[w] = h;
@@ -484,157 +157,44 @@ Hwnd QtUi::createWindow(std::string_view title, std::uint32_t style, Rect outer,
     if (isResizable(style)) w->resize(outer.w, outer.h);
     else w->setFixedSize(outer.w, outer.h);
     w->layoutChildren();
-    if (proc) proc->onCreate(h);
-    if ((style & WS_VISIBLE) && isWindow(h)) showWindow(h);
-    return isWindow(h) ? h : 0;
+    return d_->table.created(h, *this);
 }
 
 Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect, Hwnd parent,
                          int id) {
-    Impl::Rec* p = d_->find(parent);
+    const QtWindow* p = d_->find(parent);
     if (!p) return 0;
     QWidget* host = p->topLevel ? p->client.data() : p->widget.data();
-    const Hwnd h = d_->nextHwnd++;
+    QtWindow* r = d_->table.addControl<QtWindow>(parent, cls, style, id);
+    const Hwnd h = r->handle;
+    const ControlSpec spec{text, style, rect};
+    // Creation sends no notification.
+    const OwnEdit quiet = d_->ownEdit();
     QWidget* w = nullptr;
-    const QColor face = QApplication::palette().color(QPalette::Button);
     switch (cls) {
     case ControlClass::Edit:
         if (style & ES_MULTILINE) {
-            auto* e = new QPlainTextEdit(host);
-            e->setReadOnly((style & ES_READONLY) != 0);
-            e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-            e->setTabStopDistance(8 * QFontMetrics(e->font()).averageCharWidth());
-            QObject::connect(e, &QPlainTextEdit::textChanged, e, [this, h] {
-                if (d_->programmatic == 0) d_->notifyChange(h);
-            });
-            w = e;
+            r->multiLineText = std::string(text);
+            w = makeMultiLineEdit(host, spec, d_->personalChange(h));
         } else {
-            auto* e = new EditBox(host);
-            e->setFrame((style & WS_BORDER) != 0);
-            e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            e->setReadOnly((style & ES_READONLY) != 0);
-            if (style & ES_READONLY) {
-                // A read-only box shows the grey of a static, as the platform draws it.
-                QPalette pal = e->palette();
-                pal.setColor(QPalette::Base, face);
-                e->setPalette(pal);
-            }
-            // Typing, and the box's own clipboard keys and context menu, edit through
-            // textEdited, once per change; this back end's own writes are reported by itself.
-            QObject::connect(e, &QLineEdit::textEdited, e, [this, h] {
-                if (d_->programmatic == 0) d_->notifyChange(h);
-            });
-            w = e;
+            w = makeLineEdit(host, spec, d_->personalChange(h));
         }
         break;
-    case ControlClass::Static: {
-        auto* l = new QLabel(host);
-        l->setAlignment(((style & SS_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        l->setTextFormat(Qt::PlainText);
-        if (style & WS_BORDER) {
-            l->setFrameShape(QFrame::Box);
-            l->setLineWidth(1);
-        }
-        // Statics paint in the button face colour, so an empty thin one shows as a line.
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, face);
-        l->setPalette(pal);
-        if (text.empty() && (rect.h <= 2 || rect.w <= 2) && !(style & WS_BORDER)) {
-            l->setFrameShape(rect.h <= 2 ? QFrame::HLine : QFrame::VLine);
-            l->setFrameShadow(QFrame::Sunken);
-        }
-        w = l;
-        break;
+    case ControlClass::Static: w = makeStatic(host, spec); break;
+    case ControlClass::Button: w = makeButton(host, spec, [d = d_.get(), h] { d->table.notifyClicked(h); }); break;
     }
-    case ControlClass::Button: {
-        auto* b = new QPushButton(host);
-        b->setAutoDefault(false);
-        QObject::connect(b, &QPushButton::clicked, b, [this, h] {
-            const Impl::Rec* r = d_->find(h);
-            if (!r) return;
-            const Impl::Rec* owner = d_->find(r->parent);
-            if (owner && owner->proc) owner->proc->onCommand(r->id, CODE_COMMAND, h);
-        });
-        w = b;
-        break;
-    }
-    }
-    Impl::Rec& r = d_->recs[h];
-    r.handle = h;
-    r.cls = cls;
-    r.style = style;
-    r.id = id;
-    r.parent = parent;
-    r.widget = w;
+    r->widget = w;
     d_->byWidget[w] = h;
-    w->setGeometry(rect.x, rect.y, rect.w, rect.h);
-    // Creation sends no notification.
-    ++d_->programmatic;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(qs(text));
-        e->setCursorPosition(0);
-    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        r.multiLineText = std::string(text);
-        m->setPlainText(toDisplayLines(text));
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(qs(text));
-    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
-        b->setText(qs(text));
-    }
-    --d_->programmatic;
     w->setVisible((style & WS_VISIBLE) != 0);
     return h;
 }
 
-void QtUi::destroyWindow(Hwnd h) {
-    Impl::Rec* r = d_->find(h);
-    if (!r) return;
-    std::vector<Hwnd> dependents;
-    for (const auto& [k, v] : d_->recs)
-        if (k != h && v.parent == h) dependents.push_back(k);
-    for (Hwnd k : dependents) destroyWindow(k);
-    r = d_->find(h);
-    if (!r) return;
-    if (r->topLevel && r->proc) {
-        // The procedure may free itself in onDestroy: nothing may call it afterwards,
-        // also not the resize that taking down the menu bar causes.
-        WindowProc* proc = r->proc;
-        r->proc = nullptr;
-        proc->onDestroy();
-    }
-    r = d_->find(h);
-    if (!r) return;
-    if (r->menu) d_->destroyMenu(r->menu);
-    QPointer<QWidget> w = r->widget;
-    if (d_->lastFocusTop == h) d_->lastFocusTop = 0;
-    d_->forget(h);
-    if (w && !w->isWindow()) {
-        // A control that goes with the focus gives it back to its window, as the
-        // platform does; Qt would hand it on to the next control (a button that a
-        // Space would then press).
-        QWidget* top = w->window();
-        QWidget* focused = top->focusWidget();
-        const Impl::Rec* t = d_->find(handleOf(top));
-        if (focused && (focused == w || w->isAncestorOf(focused)) && t && t->client)
-            t->client->setFocus(Qt::OtherFocusReason);
-    }
-    if (w) {
-        // Later, not now: the widget may be inside one of its own event handlers.
-        w->hide();
-        w->deleteLater();
-        std::erase_if(d_->awaitingDeletion, [](const QPointer<QWidget>& p) { return p.isNull(); });
-        d_->awaitingDeletion.push_back(w);
-    }
-}
+void QtUi::destroyWindow(Hwnd h) { d_->table.destroy(h); }
 
 bool QtUi::isWindow(Hwnd h) const { return d_->find(h) != nullptr; }
 
 void QtUi::showWindow(Hwnd h) {
-    Impl::Rec* r = d_->find(h);
+    QtWindow* r = d_->find(h);
     if (!r) return;
     r->widget->show();
     if (r->topLevel) {
@@ -645,10 +205,9 @@ void QtUi::showWindow(Hwnd h) {
 }
 
 void QtUi::moveWindow(Hwnd h, Rect rc) {
-    Impl::Rec* r = d_->find(h);
+    QtWindow* r = d_->find(h);
     if (!r) return;
-    if (r->topLevel) {
-        auto* t = static_cast<TopWindow*>(r->widget.data());
+    if (TopWindow* t = d_->top(h)) {
         t->move(rc.x, rc.y);
         if (isResizable(r->style)) t->resize(rc.w, rc.h);
         else t->setFixedSize(rc.w, rc.h);
@@ -659,7 +218,7 @@ void QtUi::moveWindow(Hwnd h, Rect rc) {
 }
 
 Rect QtUi::windowRect(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
+    const QtWindow* r = d_->find(h);
     if (!r) return {};
     const QWidget* w = r->widget.data();
     if (r->topLevel) {
@@ -670,7 +229,7 @@ Rect QtUi::windowRect(Hwnd h) const {
 }
 
 Size QtUi::clientSize(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
+    const QtWindow* r = d_->find(h);
     if (!r) return {};
     const QWidget* w = r->topLevel ? r->client.data() : r->widget.data();
     return {w->width(), w->height()};
@@ -683,24 +242,14 @@ Size QtUi::screenSize() const {
 }
 
 void QtUi::setIcon(Hwnd h, const Icon& icon) {
-    Impl::Rec* r = d_->find(h);
-    if (!r || !r->topLevel || icon.pixels.size() < 32 * 32 || icon.palette.empty()) return;
-    QImage img(32, 32, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (const Rgb& c : icon.palette) table.push_back(qRgb(c.r, c.g, c.b));
-    img.setColorTable(table);
-    for (int y = 0; y < 32; ++y) {
-        uchar* line = img.scanLine(y);
-        for (int x = 0; x < 32; ++x) {
-            const std::uint8_t idx = icon.pixels[static_cast<std::size_t>(y * 32 + x)];
-            line[x] = idx < icon.palette.size() ? idx : 0;
-        }
-    }
-    r->widget->setWindowIcon(QIcon(QPixmap::fromImage(img)));
+    QtWindow* r = d_->find(h);
+    if (!r || !r->topLevel) return;
+    const QIcon qicon = iconOf(icon);
+    if (!qicon.isNull()) r->widget->setWindowIcon(qicon);
 }
 
 void QtUi::invalidate(Hwnd h) {
-    Impl::Rec* r = d_->find(h);
+    QtWindow* r = d_->find(h);
     if (!r) return;
     (r->topLevel ? r->client.data() : r->widget.data())->update();
 }
@@ -708,7 +257,7 @@ void QtUi::invalidate(Hwnd h) {
 // --- text ---
 
 void QtUi::setText(Hwnd h, std::string_view text) {
-    Impl::Rec* r = d_->find(h);
+    QtWindow* r = d_->find(h);
     if (!r) return;
     QWidget* w = r->widget.data();
     if (r->topLevel) {
@@ -716,18 +265,20 @@ void QtUi::setText(Hwnd h, std::string_view text) {
         return;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        ++d_->programmatic;
-        e->setText(qs(text));
-        e->setCursorPosition(0);
-        --d_->programmatic;
-        d_->notifyChange(h);
+        {
+            const OwnEdit own = d_->ownEdit();
+            e->setText(qs(text));
+            e->setCursorPosition(0);
+        }
+        d_->table.notifyChange(h);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        ++d_->programmatic;
-        r->multiLineText = std::string(text);
-        m->setPlainText(toDisplayLines(text));
-        m->moveCursor(QTextCursor::Start);
-        --d_->programmatic;
-        d_->notifyChange(h);
+        {
+            const OwnEdit own = d_->ownEdit();
+            r->multiLineText = std::string(text);
+            m->setPlainText(toDisplayLines(text));
+            m->moveCursor(QTextCursor::Start);
+        }
+        d_->table.notifyChange(h);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(qs(text));
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
@@ -736,7 +287,7 @@ void QtUi::setText(Hwnd h, std::string_view text) {
 }
 
 std::string QtUi::getText(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
+    const QtWindow* r = d_->find(h);
     if (!r) return {};
     const QWidget* w = r->widget.data();
     if (r->topLevel) return bytes(w->windowTitle());
@@ -752,13 +303,12 @@ std::string QtUi::getText(Hwnd h) const {
     return {};
 }
 
-std::string QtUi::getText(Hwnd h, int limit) const { return limited(getText(h), limit); }
+std::string QtUi::getText(Hwnd h, int limit) const { return limitedText(getText(h), limit); }
 
 void QtUi::setMaxLength(Hwnd h, int maxChars) {
     if (QLineEdit* e = d_->lineEdit(h)) {
-        ++d_->programmatic;
+        const OwnEdit own = d_->ownEdit();
         e->setMaxLength(maxChars > 0 ? maxChars : 32767);
-        --d_->programmatic;
     }
 }
 
@@ -785,7 +335,7 @@ void QtUi::dropSelection(Hwnd h) {
 // --- focus and clipboard ---
 
 void QtUi::setFocus(Hwnd h) {
-    Impl::Rec* r = d_->find(h);
+    QtWindow* r = d_->find(h);
     if (!r) return;
     if (r->topLevel) {
         d_->lastFocusTop = h;
@@ -802,7 +352,7 @@ Hwnd QtUi::getFocus() const {
     if (!f) {
         // No window of ours is active (as under the offscreen platform before
         // activation): the focus that the last focused window keeps.
-        const Impl::Rec* t = d_->find(d_->lastFocusTop);
+        const QtWindow* t = d_->find(d_->lastFocusTop);
         if (t) f = t->widget->focusWidget();
     }
     return f ? handleOf(f) : 0;
@@ -824,20 +374,22 @@ void QtUi::cut(Hwnd h) {
         return;
     }
     const QString before = e->text();
-    ++d_->programmatic;
-    e->cut();
-    --d_->programmatic;
-    if (e->text() != before) d_->notifyChange(h);
+    {
+        const OwnEdit own = d_->ownEdit();
+        e->cut();
+    }
+    if (e->text() != before) d_->table.notifyChange(h);
 }
 
 void QtUi::paste(Hwnd h) {
     QLineEdit* e = d_->lineEdit(h);
     if (!e || e->isReadOnly()) return;
     const QString before = e->text();
-    ++d_->programmatic;
-    e->paste();
-    --d_->programmatic;
-    if (e->text() != before) d_->notifyChange(h);
+    {
+        const OwnEdit own = d_->ownEdit();
+        e->paste();
+    }
+    if (e->text() != before) d_->table.notifyChange(h);
 }
 
 bool QtUi::setClipboardText(std::string_view text) {
@@ -855,98 +407,46 @@ std::string QtUi::clipboardText() const {
 // --- menus ---
 
 Hmenu QtUi::createMenu() {
-    const Hmenu m = d_->nextHmenu++;
-    Impl::MenuRec& mr = d_->menus[m];
-    mr.bar = true;
+    QtMenu& mr = d_->table.menus().add<QtMenu>(true);
     // Holds the entries; the window shows them in rows of its own bars (never a
     // desktop-wide menu bar, so the client area is where it is designed).
     mr.qbar = new QMenuBar();
     mr.qbar->setNativeMenuBar(false);
-    return m;
+    return mr.handle;
 }
 
 Hmenu QtUi::createPopupMenu() {
-    const Hmenu m = d_->nextHmenu++;
-    d_->menus[m].qmenu = new QMenu();
-    return m;
+    QtMenu& mr = d_->table.menus().add<QtMenu>(false);
+    mr.qmenu = new QMenu();
+    return mr.handle;
 }
 
 void QtUi::insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) {
-    Impl::MenuRec* mr = d_->findMenu(m);
-    if (!mr) return;
-    QWidget* container = mr->container();
-    const int n = static_cast<int>(mr->items.size());
-    const int at = pos < 0 || pos > n ? n : pos;
-    QAction* before = at < n ? mr->items[static_cast<std::size_t>(at)].action.data() : nullptr;
-    Impl::Item entry;
-    entry.info = item;
-    QAction* a = nullptr;
-    if (item.separator) {
-        entry.info.text.clear();
-        entry.info.id = 0;
-        entry.info.submenu = 0;
-        a = new QAction(container);
-        a->setSeparator(true);
-    } else if (Impl::MenuRec* sub = item.submenu && item.submenu != m ? d_->findMenu(item.submenu) : nullptr;
-               sub && !sub->bar) {
-        sub->qmenu->setTitle(qs(item.text));
-        sub->parent = m;
-        a = sub->qmenu->menuAction();
-    } else {
-        entry.info.submenu = 0;
-        a = new QAction(qs(item.text), container);
-        const int id = item.id;
-        QObject::connect(a, &QAction::triggered, container, [this, m, id] { d_->menuCommand(m, id); });
-    }
-    entry.action = a;
-    container->insertAction(before, a);
-    mr = d_->findMenu(m);
-    mr->items.insert(mr->items.begin() + at, std::move(entry));
+    d_->table.menus().insert(m, pos, item);
     d_->relayoutFor(m);
 }
 
 void QtUi::deleteMenuByPosition(Hmenu m, int pos) {
-    Impl::MenuRec* mr = d_->findMenu(m);
-    if (!mr || pos < 0 || pos >= static_cast<int>(mr->items.size())) return;
-    Impl::Item entry = mr->items[static_cast<std::size_t>(pos)];
-    mr->items.erase(mr->items.begin() + pos);
-    if (entry.action) mr->container()->removeAction(entry.action);
-    if (entry.info.submenu) d_->destroyMenu(entry.info.submenu);
-    else delete entry.action.data();
+    d_->table.menus().removeAt(m, pos);
     d_->relayoutFor(m);
 }
 
-void QtUi::deleteMenuById(Hmenu m, int id) { d_->deleteFirstById(m, id); }
+void QtUi::deleteMenuById(Hmenu m, int id) { d_->table.menus().removeFirstById(m, id); }
 
-int QtUi::menuItemCount(Hmenu m) const {
-    const Impl::MenuRec* mr = d_->findMenu(m);
-    return mr ? static_cast<int>(mr->items.size()) : 0;
-}
+int QtUi::menuItemCount(Hmenu m) const { return d_->table.menus().count(m); }
 
-MenuItemInfo QtUi::menuItem(Hmenu m, int pos) const {
-    const Impl::MenuRec* mr = d_->findMenu(m);
-    if (!mr || pos < 0 || pos >= static_cast<int>(mr->items.size())) return {};
-    return mr->items[static_cast<std::size_t>(pos)].info;
-}
+MenuItemInfo QtUi::menuItem(Hmenu m, int pos) const { return d_->table.menus().item(m, pos); }
 
 Hmenu QtUi::getSubMenu(Hmenu m, int pos) const { return menuItem(m, pos).submenu; }
 
 void QtUi::setMenu(Hwnd h, Hmenu m) {
     TopWindow* t = d_->top(h);
     if (!t) return;
-    Impl::Rec* r = d_->find(h);
-    if (Impl::MenuRec* old = d_->findMenu(r->menu)) old->window = 0;
-    Impl::MenuRec* mr = d_->findMenu(m);
-    if (mr && !mr->bar) mr = nullptr;
-    r->menu = mr ? m : 0;
-    if (mr) mr->window = h;
-    t->setBar(mr ? mr->qbar.data() : nullptr);
+    const auto* bar = static_cast<const QtMenu*>(d_->table.setMenu(h, m));
+    t->setBar(bar ? bar->qbar.data() : nullptr);
 }
 
-Hmenu QtUi::getMenu(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
-    return r ? r->menu : 0;
-}
+Hmenu QtUi::getMenu(Hwnd h) const { return d_->table.getMenu(h); }
 
 void QtUi::drawMenuBar(Hwnd h) {
     TopWindow* t = d_->top(h);
@@ -970,29 +470,15 @@ std::unique_ptr<PrintPage> QtUi::beginPrint(Hwnd owner, std::string_view documen
     if (!target) return nullptr;
     std::unique_ptr<QPrinter> printer;
     if (d_->responder == &d_->defaultResponder) printer = d_->defaultResponder.takePrinter();
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!target->pdfFile.empty()) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromLocal8Bit(target->pdfFile.c_str()));
-        } else if (!target->printerName.empty()) {
-            printer->setPrinterName(qs(target->printerName));
-        }
-    }
-    printer->setDocName(qs(documentName));
-    return std::make_unique<QtPrintPage>(std::move(printer));
+    if (!printer) printer = printerFor(*target);
+    return beginPage(std::move(printer), documentName);
 }
 
 void QtUi::setResponder(Responder* responder) { d_->responder = responder ? responder : &d_->defaultResponder; }
 
 // --- the program ---
 
-void QtUi::close(Hwnd h) {
-    Impl::Rec* r = d_->find(h);
-    if (!r || !r->topLevel) return;
-    if (r->proc && r->proc->onClose()) return;
-    destroyWindow(h);
-}
+void QtUi::close(Hwnd h) { d_->table.close(h); }
 
 void QtUi::postQuit(int exitCode) {
     if (!d_->quitCode) d_->quitCode = exitCode;
@@ -1011,15 +497,15 @@ int QtUi::runMessageLoop() {
     return code;
 }
 
-// --- for tests ---
+// --- for tests and the program's main ---
 
 QWidget* QtUi::widget(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
+    const QtWindow* r = d_->find(h);
     return r ? r->widget.data() : nullptr;
 }
 
 QWidget* QtUi::clientArea(Hwnd h) const {
-    const Impl::Rec* r = d_->find(h);
+    const QtWindow* r = d_->find(h);
     return r && r->topLevel ? r->client.data() : nullptr;
 }
 
@@ -1029,135 +515,12 @@ std::vector<QMenuBar*> QtUi::menuBarRows(Hwnd h) const {
 }
 
 QMenuBar* QtUi::menuBar(Hwnd h) const {
-    const Impl::MenuRec* mr = d_->findMenu(getMenu(h));
+    const QtMenu* mr = d_->findMenu(getMenu(h));
     return mr ? mr->qbar.data() : nullptr;
 }
 
-Hwnd QtUi::handleOf(const QWidget* w) const {
-    for (; w; w = w->parentWidget()) {
-        auto it = d_->byWidget.find(w);
-        if (it != d_->byWidget.end() && d_->find(it->second)) return it->second;
-    }
-    return 0;
-}
+Hwnd QtUi::handleOf(const QWidget* w) const { return d_->handleOf(w); }
 
 QtResponder& QtUi::defaultResponder() { return d_->defaultResponder; }
-
-// ---------------------------------------------------------------------------
-// The real dialogs.
-
-QtResponder::QtResponder() = default;
-QtResponder::~QtResponder() = default;
-
-QWidget* QtResponder::owner(Hwnd h) const {
-    QWidget* w = lookup_ ? lookup_(h) : nullptr;
-    return w ? w->window() : nullptr;
-}
-
-std::unique_ptr<QPrinter> QtResponder::takePrinter() { return std::move(lastPrinter_); }
-
-int QtResponder::messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) {
-    // No owner and not modal: the other windows go on working while the box waits.
-    QMessageBox box;
-    box.setWindowTitle(qs(caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(qs(text));
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
-    std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
-    switch (flags & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-    }
-    QMessageBox::StandardButtons all;
-    for (const auto& b : buttons) all |= b.first;
-    box.setStandardButtons(all);
-    const std::size_t defIndex = std::min<std::size_t>((flags & MB_DEFMASK) >> 8, buttons.size() - 1);
-    box.setDefaultButton(buttons[defIndex].first);
-    box.setWindowModality(Qt::NonModal);
-
-    int answer = dismissAnswer(flags);
-    QEventLoop loop;
-    QObject::connect(&box, &QMessageBox::buttonClicked, &loop, [&](QAbstractButton* clicked) {
-        const QMessageBox::StandardButton sb = box.standardButton(clicked);
-        for (const auto& b : buttons)
-            if (b.first == sb) answer = b.second;
-        loop.quit();
-    });
-    QObject::connect(&box, &QDialog::finished, &loop, [&loop] { loop.quit(); });
-    box.show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) box.raise();
-    box.activateWindow();
-    loop.exec();
-    box.hide();
-    return answer;
-}
-
-std::optional<std::string> QtResponder::fileDialog(const FileDialogRequest& request) {
-    const bool save = request.kind == FileDialogRequest::Kind::Save;
-    QFileDialog dlg(owner(request.owner), qs(request.title));
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save || request.createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (save && !request.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    QStringList filters;
-    for (const FileFilter& f : request.filters) {
-        QString label = qs(f.label);
-        if (!label.contains(QLatin1Char('('))) label += QStringLiteral(" (") + qs(f.pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QStringLiteral(")");
-        filters << label;
-    }
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        // The index counts from 1, as the platform's dialogs count it.
-        const int i = request.filterIndex >= 1 && request.filterIndex <= filters.size() ? request.filterIndex - 1 : 0;
-        dlg.selectNameFilter(filters[i]);
-    }
-    if (!request.defaultExtension.empty()) dlg.setDefaultSuffix(qs(request.defaultExtension));
-    if (!request.proposedName.empty()) {
-        // Qt's dialog cannot start in a folder that does not exist yet (the save makes
-        // it), and then offers the absolute name cut wrongly, to be taken relative to
-        // wherever the dialog is. It starts in the nearest folder that exists and
-        // offers the rest of the path relative to it.
-        const QString proposed = QFileInfo(QString::fromLocal8Bit(request.proposedName.c_str())).absoluteFilePath();
-        QString start = QFileInfo(proposed).path();
-        while (!QFileInfo(start).isDir()) {
-            const QString up = QFileInfo(start).path();
-            if (up == start) break;
-            start = up;
-        }
-        dlg.setDirectory(start);
-        dlg.selectFile(QDir(start).relativeFilePath(proposed));
-    }
-    for (;;) {
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-        const QString path = dlg.selectedFiles().first();
-        if (!save && request.createPrompt && !QFileInfo::exists(path)) {
-            const auto reply = QMessageBox::question(
-                &dlg, qs(request.title),
-                QStringLiteral("%1\nThis file does not exist.\nDo you want to create it?").arg(QFileInfo(path).fileName()));
-            if (reply != QMessageBox::Yes) continue;
-        }
-        return path.toLocal8Bit().toStdString();
-    }
-}
-
-std::optional<PrintTarget> QtResponder::printDialog(Hwnd ownerWindow) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dlg(printer.get(), owner(ownerWindow));
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    PrintTarget t;
-    t.printerName = bytes(printer->printerName());
-    if (printer->outputFormat() == QPrinter::PdfFormat) t.pdfFile = printer->outputFileName().toLocal8Bit().toStdString();
-    lastPrinter_ = std::move(printer);
-    return t;
-}
 
 }  // namespace ui

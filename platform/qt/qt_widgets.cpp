@@ -1,0 +1,273 @@
+#include "platform/qt/qt_widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <algorithm>
+#include <optional>
+
+namespace ui {
+
+bool isResizable(std::uint32_t style) { return (style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW; }
+
+Qt::WindowFlags topLevelFlags(std::uint32_t style) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (!isResizable(style)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    }
+    return flags;
+}
+
+QIcon iconOf(const Icon& icon) {
+    if (icon.pixels.size() < 32 * 32 || icon.palette.empty()) return {};
+    QImage img(32, 32, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const Rgb& c : icon.palette) table.push_back(qRgb(c.r, c.g, c.b));
+    img.setColorTable(table);
+    for (int y = 0; y < 32; ++y) {
+        uchar* line = img.scanLine(y);
+        for (int x = 0; x < 32; ++x) {
+            const std::uint8_t idx = icon.pixels[static_cast<std::size_t>(y * 32 + x)];
+            line[x] = idx < icon.palette.size() ? idx : 0;
+        }
+    }
+    return QIcon(QPixmap::fromImage(img));
+}
+
+namespace {
+
+QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+// The grey of the platform's dialog faces: statics and read-only boxes show it.
+QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+
+class QtPaintContext : public PaintContext {
+public:
+    explicit QtPaintContext(QPainter& p) : p_(p) {}
+    void fillRect(Rect r, Rgb colour) override { p_.fillRect(QRect(r.x, r.y, r.w, r.h), qc(colour)); }
+
+private:
+    QPainter& p_;
+};
+
+// A single-line edit box. The keyboard's way into a menu (Alt and a letter) takes
+// the focus into the menu bar, and Qt's box drops its selection then; the
+// platform's box keeps it, so that the Edit menu's Copy and Cut act on it as they do
+// when the menu is opened with the mouse. The menu bar gives the focus back before
+// the chosen command runs, and the selection comes back with it.
+class EditBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override {
+        kept_.reset();
+        if (e->reason() == Qt::MenuBarFocusReason && hasSelectedText()) {
+            const int start = selectionStart();
+            const int length = static_cast<int>(selectedText().size());
+            // A selection made leftwards has its caret at its start.
+            kept_ = Kept{text(), cursorPosition() == start ? start + length : start,
+                         cursorPosition() == start ? -length : length};
+        }
+        QLineEdit::focusOutEvent(e);
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        if (kept_ && e->reason() == Qt::MenuBarFocusReason && kept_->text == text())
+            setSelection(kept_->from, kept_->length);
+        kept_.reset();
+    }
+
+private:
+    struct Kept {
+        QString text;
+        int from, length;
+    };
+    std::optional<Kept> kept_;
+};
+
+}  // namespace
+
+// --- the top-level window ---
+
+void ClientArea::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const WindowRecord* r = table_.find(h_);
+    if (!r) return;
+    p.fillRect(rect(), qc(r->background));
+    if (r->proc) {
+        QtPaintContext pc(p);
+        r->proc->onPaint(pc);
+    }
+}
+
+void ClientArea::resizeEvent(QResizeEvent*) {
+    const WindowRecord* r = table_.find(h_);
+    if (r && r->proc) r->proc->onSize(width(), height());
+}
+
+TopWindow::TopWindow(WindowTable& table, UiOps& ui, Hwnd h, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags), table_(table), ui_(ui), h_(h) {
+    // A click on the background leaves the focus where it is; the window itself
+    // takes the focus only when given it.
+    client_ = new ClientArea(table, h, this);
+    client_->setFocusPolicy(Qt::NoFocus);
+}
+
+void TopWindow::setBar(QMenuBar* bar) {
+    bar_ = bar;
+    menuChanged();
+}
+
+void TopWindow::menuChanged() {
+    rowsDirty_ = true;
+    layoutChildren();
+}
+
+void TopWindow::layoutChildren() {
+    const int top = layoutRows();
+    client_->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+bool TopWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
+        table_.activated(h_, e->type() == QEvent::WindowActivate);
+    return QWidget::event(e);
+}
+
+void TopWindow::closeEvent(QCloseEvent* e) {
+    // The close box and Alt+F4: the window procedure decides; closing never
+    // happens behind its back.
+    e->ignore();
+    ui_.close(h_);
+}
+
+// Entries that do not fit the width go on to a further row, as the platform's
+// menu bar wraps; the client area starts under the last row. Returns its top.
+int TopWindow::layoutRows() {
+    const QList<QAction*> entries = bar_ ? bar_->actions() : QList<QAction*>();
+    if (rowsDirty_ || width() != rowsWidth_ || entries != rowsEntries_) {
+        rowsDirty_ = false;
+        rowsWidth_ = width();
+        rowsEntries_ = entries;
+        std::size_t used = 0;
+        qsizetype i = 0;
+        while (bar_ && (i < entries.size() || used == 0)) {
+            QMenuBar* row = used < rows_.size() ? rows_[used] : nullptr;
+            if (!row) {
+                row = new QMenuBar(this);
+                row->setNativeMenuBar(false);
+                rows_.push_back(row);
+            }
+            for (QAction* a : row->actions()) row->removeAction(a);
+            if (i < entries.size()) row->addAction(entries[i++]);
+            while (i < entries.size()) {
+                row->addAction(entries[i]);
+                if (row->sizeHint().width() > width()) {
+                    row->removeAction(entries[i]);
+                    break;
+                }
+                ++i;
+            }
+            ++used;
+        }
+        while (rows_.size() > used) {
+            delete rows_.back();
+            rows_.pop_back();
+        }
+    }
+    int y = 0;
+    for (QMenuBar* row : rows_) {
+        const int h = row->sizeHint().height();
+        row->setGeometry(0, y, width(), h);
+        row->show();
+        y += h;
+    }
+    return y;
+}
+
+// --- one maker for each control class ---
+
+QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited) {
+    const std::uint32_t style = spec.style;
+    auto* e = new EditBox(host);
+    e->setFrame((style & WS_BORDER) != 0);
+    e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    e->setReadOnly((style & ES_READONLY) != 0);
+    if (style & ES_READONLY) {
+        // A read-only box shows the grey of a static, as the platform draws it.
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, buttonFace());
+        e->setPalette(pal);
+    }
+    // Typing, and the box's own clipboard keys and context menu, edit through
+    // textEdited, once per change; the back end's own writes are reported by itself.
+    QObject::connect(e, &QLineEdit::textEdited, e, std::move(edited));
+    e->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
+    e->setText(qs(spec.text));
+    e->setCursorPosition(0);
+    return e;
+}
+
+QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> changed) {
+    const std::uint32_t style = spec.style;
+    auto* e = new QPlainTextEdit(host);
+    e->setReadOnly((style & ES_READONLY) != 0);
+    e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    e->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+    e->setTabStopDistance(8 * QFontMetrics(e->font()).averageCharWidth());
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, std::move(changed));
+    e->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
+    e->setPlainText(toDisplayLines(spec.text));
+    return e;
+}
+
+QWidget* makeStatic(QWidget* host, const ControlSpec& spec) {
+    const std::uint32_t style = spec.style;
+    auto* l = new QLabel(host);
+    l->setAlignment(((style & SS_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    l->setTextFormat(Qt::PlainText);
+    if (style & WS_BORDER) {
+        l->setFrameShape(QFrame::Box);
+        l->setLineWidth(1);
+    }
+    // Statics paint in the button face colour, so an empty thin one shows as a line.
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, buttonFace());
+    l->setPalette(pal);
+    const Rect r = spec.rect;
+    if (spec.text.empty() && (r.h <= 2 || r.w <= 2) && !(style & WS_BORDER)) {
+        l->setFrameShape(r.h <= 2 ? QFrame::HLine : QFrame::VLine);
+        l->setFrameShadow(QFrame::Sunken);
+    }
+    l->setGeometry(r.x, r.y, r.w, r.h);
+    l->setText(qs(spec.text));
+    return l;
+}
+
+QWidget* makeButton(QWidget* host, const ControlSpec& spec, std::function<void()> clicked) {
+    auto* b = new QPushButton(host);
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, b, std::move(clicked));
+    b->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
+    b->setText(qs(spec.text));
+    return b;
+}
+
+}  // namespace ui

@@ -1,0 +1,89 @@
+// The widgets of the Qt back end: the top-level window with its wrapping menu-bar
+// rows and its client area, and one maker for each control class. They reach the
+// window procedures only through the window table, so they hold no state of the
+// back end's own.
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/common/window_table.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui_ops.h"
+
+class QAction;
+class QIcon;
+class QMenuBar;
+
+namespace ui {
+
+bool isResizable(std::uint32_t style);
+// The frame a top-level window of this style gets from the window manager.
+Qt::WindowFlags topLevelFlags(std::uint32_t style);
+// The window icon, or a null icon for a picture that is not 32 by 32 with a palette.
+QIcon iconOf(const Icon& icon);
+
+// The client area: paints the background, then lets the window procedure paint.
+class ClientArea : public QWidget {
+public:
+    ClientArea(const WindowTable& table, Hwnd h, QWidget* parent) : QWidget(parent), table_(table), h_(h) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    const WindowTable& table_;
+    Hwnd h_;
+};
+
+class TopWindow : public QWidget {
+public:
+    TopWindow(WindowTable& table, UiOps& ui, Hwnd h, QWidget* owner, Qt::WindowFlags flags);
+    ClientArea* client() const { return client_; }
+    const std::vector<QMenuBar*>& rows() const { return rows_; }
+    // The attached menu bar holds the entries; rows of real bars show them.
+    void setBar(QMenuBar* bar);
+    void menuChanged();
+    void layoutChildren();
+
+protected:
+    void resizeEvent(QResizeEvent*) override { layoutChildren(); }
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int layoutRows();
+
+    WindowTable& table_;
+    UiOps& ui_;
+    Hwnd h_;
+    ClientArea* client_ = nullptr;
+    QPointer<QMenuBar> bar_;
+    std::vector<QMenuBar*> rows_;
+    bool rowsDirty_ = true;
+    int rowsWidth_ = -1;
+    QList<QAction*> rowsEntries_;
+};
+
+// One maker for each control class: the widget inside host, styled, placed at its
+// designed rectangle and holding its first text. The callbacks are how the widget
+// reports a person's edit or click.
+struct ControlSpec {
+    std::string_view text;
+    std::uint32_t style = 0;
+    Rect rect;
+};
+QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited);
+QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> changed);
+QWidget* makeStatic(QWidget* host, const ControlSpec& spec);
+QWidget* makeButton(QWidget* host, const ControlSpec& spec, std::function<void()> clicked);
+
+}  // namespace ui
