@@ -7,21 +7,12 @@ namespace {
 constexpr int kMaxDepth = 16;
 }  // namespace
 
-void MenuModel::adopt(std::unique_ptr<MenuRecord> rec, bool bar) {
-    rec->handle = next_++;
-    rec->bar = bar;
-    const Hmenu m = rec->handle;
-    menus_[m] = std::move(rec);
-}
-
 MenuRecord* MenuModel::find(Hmenu m) {
-    auto it = menus_.find(m);
-    return it == menus_.end() || !hooks_.menuAlive(*it->second) ? nullptr : it->second.get();
+    return menus_.find(m, [this](const MenuRecord& r) { return hooks_.menuAlive(r); });
 }
 
 const MenuRecord* MenuModel::find(Hmenu m) const {
-    auto it = menus_.find(m);
-    return it == menus_.end() || !hooks_.menuAlive(*it->second) ? nullptr : it->second.get();
+    return menus_.find(m, [this](const MenuRecord& r) { return hooks_.menuAlive(r); });
 }
 
 MenuRecord* MenuModel::barOf(Hmenu m) {
@@ -97,11 +88,9 @@ MenuItemInfo MenuModel::item(Hmenu m, int pos) const {
 }
 
 void MenuModel::destroy(Hmenu m) {
-    auto it = menus_.find(m);
-    if (it == menus_.end()) return;
     // Out of the model first, so that menus opening each other end too.
-    std::unique_ptr<MenuRecord> gone = std::move(it->second);
-    menus_.erase(it);
+    const std::unique_ptr<MenuRecord> gone = menus_.take(m);
+    if (!gone) return;
     for (const MenuItemInfo& item : gone->items)
         if (item.submenu) destroy(item.submenu);
     hooks_.menuRemoved(m, *gone);

@@ -11,17 +11,15 @@
 // MenuHooks.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/common/records.h"
 #include "platform/ui_ops.h"
 
 namespace ui {
 
-struct MenuRecord {
-    virtual ~MenuRecord() = default;
-    Hmenu handle = 0;
+struct MenuRecord : Record<Hmenu> {
     bool bar = false;
     std::vector<MenuItemInfo> items;
     Hmenu parent = 0;  // the menu whose entry opens this one
@@ -56,9 +54,8 @@ public:
     template <class Rec = MenuRecord>
     Rec& add(bool bar) {
         auto rec = std::make_unique<Rec>();
-        Rec& r = *rec;
-        adopt(std::move(rec), bar);
-        return r;
+        rec->bar = bar;
+        return static_cast<Rec&>(menus_.add(std::move(rec)));
     }
     // Null for a menu that is not (or no longer) there.
     MenuRecord* find(Hmenu m);
@@ -82,16 +79,14 @@ public:
     void destroy(Hmenu m);
 
     // Every record, for a back end that takes its widgets down at its own end.
-    const std::map<Hmenu, std::unique_ptr<MenuRecord>>& records() const { return menus_; }
+    const Records<Hmenu, MenuRecord>::Map& records() const { return menus_.all(); }
     void clear() { menus_.clear(); }
 
 private:
-    void adopt(std::unique_ptr<MenuRecord> rec, bool bar);
     bool removeFirstById(Hmenu m, int id, int depth);
 
     MenuHooks& hooks_;
-    std::map<Hmenu, std::unique_ptr<MenuRecord>> menus_;
-    Hmenu next_ = 1;
+    Records<Hmenu, MenuRecord> menus_;
 };
 
 }  // namespace ui

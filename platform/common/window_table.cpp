@@ -6,28 +6,25 @@ namespace ui {
 
 WindowTable::WindowTable(WindowHooks& hooks) : hooks_(hooks), links_(*this), menus_(links_) {}
 
-void WindowTable::adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner, WindowProc* proc,
-                              Rgb background) {
-    rec->handle = next_++;
+WindowRecord& WindowTable::adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner,
+                                       WindowProc* proc, Rgb background) {
     rec->topLevel = true;
     rec->style = style;
     rec->parent = find(owner) ? owner : 0;
     rec->proc = proc;
     rec->background = background;
-    const Hwnd h = rec->handle;
-    windows_[h] = std::move(rec);
+    return windows_.add(std::move(rec));
 }
 
-void WindowTable::adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls, std::uint32_t style,
-                               int id) {
-    rec->handle = next_++;
+WindowRecord& WindowTable::adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls,
+                                        std::uint32_t style, int id) {
     rec->cls = cls;
     rec->style = style;
     rec->parent = parent;
     rec->id = id;
-    const Hwnd h = rec->handle;
-    find(parent)->children.push_back(h);
-    windows_[h] = std::move(rec);
+    WindowRecord& r = windows_.add(std::move(rec));
+    find(parent)->children.push_back(r.handle);
+    return r;
 }
 
 Hwnd WindowTable::created(Hwnd h, UiOps& ui) {
@@ -40,18 +37,16 @@ Hwnd WindowTable::created(Hwnd h, UiOps& ui) {
 }
 
 WindowRecord* WindowTable::find(Hwnd h) {
-    auto it = windows_.find(h);
-    return it == windows_.end() || !hooks_.windowAlive(*it->second) ? nullptr : it->second.get();
+    return windows_.find(h, [this](const WindowRecord& r) { return hooks_.windowAlive(r); });
 }
 
 const WindowRecord* WindowTable::find(Hwnd h) const {
-    auto it = windows_.find(h);
-    return it == windows_.end() || !hooks_.windowAlive(*it->second) ? nullptr : it->second.get();
+    return windows_.find(h, [this](const WindowRecord& r) { return hooks_.windowAlive(r); });
 }
 
 std::vector<Hwnd> WindowTable::topLevelWindows() const {
     std::vector<Hwnd> out;
-    for (const auto& [h, w] : windows_)
+    for (const auto& [h, w] : windows_.all())
         if (w->topLevel) out.push_back(h);
     return out;
 }
@@ -75,10 +70,7 @@ void WindowTable::destroy(Hwnd h) {
     w = find(h);
     if (!w) return;
     if (w->menu) menus_.destroy(w->menu);
-    auto it = windows_.find(h);
-    if (it == windows_.end()) return;
-    std::unique_ptr<WindowRecord> gone = std::move(it->second);
-    windows_.erase(it);
+    const std::unique_ptr<WindowRecord> gone = windows_.take(h);
     if (!gone->topLevel) {
         if (WindowRecord* p = find(gone->parent)) std::erase(p->children, h);
     }
@@ -144,7 +136,7 @@ void WindowTable::clear() {
 
 void WindowTable::MenuLinks::menuRemoved(Hmenu m, MenuRecord& menu) {
     table_.hooks_.menuRemoved(m, menu);
-    for (auto& [h, w] : table_.windows_)
+    for (const auto& [h, w] : table_.windows_.all())
         if (w->menu == m) w->menu = 0;
 }
 

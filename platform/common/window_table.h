@@ -10,20 +10,18 @@
 // (and MenuRecord) to hold its widgets, and takes them down when WindowHooks says.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/common/menu_model.h"
+#include "platform/common/records.h"
 #include "platform/ui_ops.h"
 
 namespace ui {
 
-struct WindowRecord {
-    virtual ~WindowRecord() = default;
-    Hwnd handle = 0;
+struct WindowRecord : Record<Hwnd> {
     bool topLevel = false;
     ControlClass cls = ControlClass::Static;  // controls only
     std::uint32_t style = 0;
@@ -60,19 +58,13 @@ public:
     // only when it is a window.
     template <class Rec = WindowRecord>
     Rec& addWindow(std::uint32_t style, Hwnd owner, WindowProc* proc, Rgb background) {
-        auto rec = std::make_unique<Rec>();
-        Rec& r = *rec;
-        adoptWindow(std::move(rec), style, owner, proc, background);
-        return r;
+        return static_cast<Rec&>(adoptWindow(std::make_unique<Rec>(), style, owner, proc, background));
     }
     // A new control of parent (a window or a control); null when parent is no window.
     template <class Rec = WindowRecord>
     Rec* addControl(Hwnd parent, ControlClass cls, std::uint32_t style, int id) {
         if (!find(parent)) return nullptr;
-        auto rec = std::make_unique<Rec>();
-        Rec& r = *rec;
-        adoptControl(std::move(rec), parent, cls, style, id);
-        return &r;
+        return &static_cast<Rec&>(adoptControl(std::make_unique<Rec>(), parent, cls, style, id));
     }
     // Tells a new window's procedure that it exists, shows the window when its style
     // asks for it, and returns its handle, or 0 when it went during its creation.
@@ -112,7 +104,7 @@ public:
     Hmenu getMenu(Hwnd h) const;
 
     // Every record, for a back end that takes its widgets down at its own end.
-    const std::map<Hwnd, std::unique_ptr<WindowRecord>>& records() const { return windows_; }
+    const Records<Hwnd, WindowRecord>::Map& records() const { return windows_.all(); }
     // Forgets every window and menu without telling anyone.
     void clear();
 
@@ -133,15 +125,15 @@ private:
         WindowTable& table_;
     };
 
-    void adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner, WindowProc* proc,
-                     Rgb background);
-    void adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls, std::uint32_t style, int id);
+    WindowRecord& adoptWindow(std::unique_ptr<WindowRecord> rec, std::uint32_t style, Hwnd owner, WindowProc* proc,
+                              Rgb background);
+    WindowRecord& adoptControl(std::unique_ptr<WindowRecord> rec, Hwnd parent, ControlClass cls, std::uint32_t style,
+                               int id);
 
     WindowHooks& hooks_;
     MenuLinks links_;
     MenuModel menus_;
-    std::map<Hwnd, std::unique_ptr<WindowRecord>> windows_;
-    Hwnd next_ = 1;
+    Records<Hwnd, WindowRecord> windows_;
 };
 
 // At most limit - 1 bytes of text, never ending inside a UTF-8 sequence: what

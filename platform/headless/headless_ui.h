@@ -47,55 +47,7 @@ public:
     ~HeadlessUi() override;
 
     // --- UiOps ---
-    Hwnd createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
-                      Rgb background) override;
-    Hwnd createControl(ControlClass cls, std::string_view text, std::uint32_t style, Rect rect, Hwnd parent,
-                       int id) override;
-    void destroyWindow(Hwnd h) override;
-    bool isWindow(Hwnd h) const override;
-    void showWindow(Hwnd h) override;
-    void moveWindow(Hwnd h, Rect r) override;
-    Rect windowRect(Hwnd h) const override;
-    Size clientSize(Hwnd h) const override;
-    Size screenSize() const override;
-    void setIcon(Hwnd h, const Icon& icon) override;
-    void invalidate(Hwnd h) override;
-
-    void setText(Hwnd h, std::string_view text) override;
-    std::string getText(Hwnd h) const override;
-    std::string getText(Hwnd h, int limit) const override;
-    void setMaxLength(Hwnd h, int maxChars) override;
-    void keyRight(Hwnd h) override;
-    void dropSelection(Hwnd h) override;
-
-    void setFocus(Hwnd h) override;
-    Hwnd getFocus() const override;
-    void copy(Hwnd h) override;
-    void cut(Hwnd h) override;
-    void paste(Hwnd h) override;
-    bool setClipboardText(std::string_view text) override;
-    std::string clipboardText() const override;
-
-    Hmenu createMenu() override;
-    Hmenu createPopupMenu() override;
-    void insertMenuItem(Hmenu m, int pos, const MenuItemInfo& item) override;
-    void deleteMenuByPosition(Hmenu m, int pos) override;
-    void deleteMenuById(Hmenu m, int id) override;
-    int menuItemCount(Hmenu m) const override;
-    MenuItemInfo menuItem(Hmenu m, int pos) const override;
-    Hmenu getSubMenu(Hmenu m, int pos) const override;
-    void setMenu(Hwnd h, Hmenu m) override;
-    Hmenu getMenu(Hwnd h) const override;
-    void drawMenuBar(Hwnd h) override;
-
-    int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override;
-    std::optional<std::string> fileDialog(const FileDialogRequest& request) override;
-    std::unique_ptr<PrintPage> beginPrint(Hwnd owner, std::string_view documentName) override;
-    void setResponder(Responder* responder) override;
-
-    void close(Hwnd h) override;
-    void postQuit(int exitCode) override;
-    int runMessageLoop() override;
+#include "platform/common/ui_ops_overrides.inc"
 
     // --- the machine's settings ---
     void setScreenSize(Size s) { screen_ = s; }

@@ -330,6 +330,37 @@ TEST_P(UiContract, MenuItemsGoByPositionOrById) {
     EXPECT_EQ(itemsOf(*ui, memory), expected);
 }
 
+// An entry opens only another drop-down: a menu given as its own submenu, or a
+// bar, makes a plain command item. Menus that open each other still end, and a
+// search by id through them stops.
+TEST_P(UiContract, AMenuEntryOpensOnlyAnotherDropDown) {
+    const Hmenu memory = ui->createPopupMenu();
+    const Hmenu other = ui->createPopupMenu();
+    const Hmenu strayBar = ui->createMenu();
+    ui->insertMenuItem(memory, 0, {false, "&Itself", 40, memory});
+    ui->insertMenuItem(memory, 1, {false, "&Bar", 41, strayBar});
+    ui->insertMenuItem(memory, 2, {false, "&Other", 0, other});
+    ui->insertMenuItem(other, 0, {false, "&Back", 0, memory});
+    EXPECT_EQ(ui->getSubMenu(memory, 0), 0u);
+    EXPECT_EQ(ui->getSubMenu(memory, 1), 0u);
+    EXPECT_EQ(ui->getSubMenu(memory, 2), other);
+    EXPECT_EQ(ui->getSubMenu(other, 0), memory);
+
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Memory", 0, memory});
+    ui->setMenu(window, bar);
+    ui->deleteMenuById(bar, 999);
+    EXPECT_EQ(ui->menuItemCount(memory), 3);
+    ui->deleteMenuById(bar, 40);
+    EXPECT_EQ(itemsOf(*ui, memory), (std::vector<std::pair<std::string, int>>{{"&Bar", 41}, {"&Other", 0}}));
+
+    ui->destroyWindow(window);
+    backend->settle();
+    EXPECT_FALSE(ui->isWindow(window));
+    EXPECT_EQ(ui->menuItemCount(memory), 0);
+    EXPECT_EQ(ui->menuItemCount(other), 0);
+}
+
 TEST_P(UiContract, MenuItemsAndButtonsCommandWithCodeZero) {
     const Hmenu trig = ui->createPopupMenu();
     ui->insertMenuItem(trig, 0, {false, "&Degrees", 5, 0});
