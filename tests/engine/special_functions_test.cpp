@@ -12,6 +12,15 @@ using engine_test::sameDigits;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // ---- Reference values to the digits given ----
+// Each expected text is the true value, computed at 40 significant digits and rounded
+// to the digits shown; sameDigits compares that many. The history does not record the
+// program that first made these rows; all were computed again with mpmath 1.3 at
+// mp.dps = 40 and agree: gamma(x) (and gamma(x + 1) for x!), and for the elliptic
+// rows ellipk(m), ellipe(m), ellipf(phi, m), ellipe(phi, m) and
+// ellipfun('sn' | 'cn' | 'dn', u, m=m), which take the parameter m = k * k (k = 0.5 is
+// m = 0.25); SnInvertsF is sin(0.5). One row is not a reference value: GammaAtIntegerIsNotExact holds the
+// Lanczos sum's own 23.999999999989 where G(5) is 24, the approximation error that
+// the engine keeps.
 
 struct DigitsRow {
     std::string_view name;
@@ -118,7 +127,9 @@ TEST(Elliptic, DescentNearUnitModulusStaysInItsArray) {
 
 // ---- Gamma: the shift loops stop once the factor can no longer change ----
 
-// The recurrences as they run without stopping early (for arguments where they end).
+// A deliberate copy of gammaValue's shift loops without their early exit, as they ran
+// before it (for arguments where they end), so that the test below can show that
+// stopping early changes no bit. Keep it in step with engine/gamma.cpp.
 double gammaByFullLoops(double x) {
     if (x == 1.0 || x == 2.0) return 1.0;
     double f = 1.0;
