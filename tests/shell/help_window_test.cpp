@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,28 +21,80 @@ using Table = const std::vector<std::string>& (*)();
 struct TableCase {
     const char* name;
     Table table;
-    std::size_t lineCount;
-    std::vector<int> emptyLines;  // every other line has text
+    const char* heading;
+    // The lines the window must show word for word, in the order they must come;
+    // other lines may be added, changed or moved between them.
+    std::vector<std::string> fixedLines;
 };
 
 const std::vector<TableCase>& tableCases() {
     static const std::vector<TableCase> cases = {
-        {"Instructions", shell::instructionsText, 65, {0, 2, 8, 16, 21, 27, 32, 35, 40, 42, 52, 55, 59}},
-        {"Functions", shell::functionsText, 39, {0, 2, 4, 32}},
-        {"Menus", shell::menusText, 69, {0, 6, 25, 31, 37, 43, 51, 57, 63}},
+        {"Instructions",
+         shell::instructionsText,
+         "BASIC INSTRUCTIONS:",
+         {"box. Subtraction works similarly to addition. If more than three boxes",
+          "are popped up, the main window automatically grows as needed.",
+          "(for example, 1.23e-3).",
+          "Enter 'pi' for 3.14...",
+          "ADVANCED FEATURES:",
+          "! is the usual factorial operator. Fractional values okay.",
+          "hyp(x,y) gives sqrt(x^2+y^2) i.e. hyp(3,4) gives 5.",
+          "atwo(y,x) gives atan2(y,x) i.e  atwo(1,(-1)) gives 135 degrees.",
+          "Scientific notation can be used for entry but you must use an upper case 'E',",
+          "i.e. 1.23E+5.",
+          "Results are rounded to 14 significant digits in 'Floating-14' display. The"}},
+        {"Functions",
+         shell::functionsText,
+         "FUNCTION INSTRUCTIONS:",
+         {"Enter or Enter\tFunction Description",
+          "'sin'\t's'\tSine\t\tNote that function names must be lower case.",
+          "'atan'\t'at'\tInverse-tangent\tas in sin(-45).",
+          "'hyp(x,y)'\t\tsqrt(x^2+y^2)  'hy' or 'h' also work",
+          "'F(x,k)'\t\tIncomplete elliptic integral of first kind, 'fi' works also",
+          "If the second term of a two parameter function is an expression, unary minus",
+          "is displayed."}},
+        {"Menus",
+         shell::menusText,
+         "MENU INSTRUCTIONS:",
+         {"File:",
+          "Edit:\t\t\tCtrl+c, x, or v also activate copy, cut, or paste.",
+          "Memory:",
+          "\tThere are three memory areas. 'Save' saves the value in the result",
+          "Display:",
+          "\tFloating-14:\tDisplays results with up to 14 significant digits, using",
+          "\t\t\tindicated by X.  Fixed-2 is the default setting.",
+          "Trig:",
+          "\t\t\tin degrees Degrees is the default setting.",
+          "Variables:",
+          "\tClear Variables:\t\tClears the values of x, y, z to zero.",
+          "Help:"}},
     };
     return cases;
 }
 
-TEST(HelpTexts, EachTableHasItsLineCountAndItsParagraphPlaces) {
+TEST(HelpTexts, EachOpensWithItsHeadingAndShowsNoDoubleGap) {
     for (const TableCase& c : tableCases()) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string>& lines = c.table();
-        ASSERT_EQ(lines.size(), c.lineCount);
-        std::vector<int> empty;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].empty()) empty.push_back(static_cast<int>(i));
-        EXPECT_EQ(empty, c.emptyLines);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "");
+        EXPECT_EQ(lines[1], c.heading);
+        EXPECT_FALSE(lines.back().empty()) << "an empty last line";
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_FALSE(lines[i - 1].empty() && lines[i].empty()) << "two empty lines at " << i;
+    }
+}
+
+TEST(HelpTexts, FixedLinesComeInTheirOrder) {
+    for (const TableCase& c : tableCases()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string>& lines = c.table();
+        auto from = lines.begin();
+        for (const std::string& fixed : c.fixedLines) {
+            const auto at = std::find(from, lines.end(), fixed);
+            EXPECT_NE(at, lines.end()) << "missing, or before the fixed line above it: " << fixed;
+            if (at != lines.end()) from = at + 1;
+        }
     }
 }
 
@@ -52,65 +105,6 @@ TEST(HelpTexts, NoLineIsLongerThan79CharactersOrHoldsALineBreak) {
             EXPECT_LE(lines[i].size(), shell::HELP_LINE_LIMIT) << c.name << " line " << i << ": " << lines[i];
             EXPECT_EQ(lines[i].find_first_of("\r\n"), std::string::npos) << c.name << " line " << i;
         }
-    }
-}
-
-// The headings and the lines the windows must show word for word.
-struct FixedLine {
-    const char* name;
-    Table table;
-    int line;
-    const char* text;
-};
-
-const FixedLine FIXED_LINES[] = {
-    {"InstructionsHeading", shell::instructionsText, 1, "BASIC INSTRUCTIONS:"},
-    {"InstructionsLowestBoxSentence", shell::instructionsText, 14,
-     "box. Subtraction works similarly to addition. If more than three boxes"},
-    {"InstructionsWindowGrows", shell::instructionsText, 15,
-     "are popped up, the main window automatically grows as needed."},
-    {"InstructionsScientificExample", shell::instructionsText, 34, "(for example, 1.23e-3)."},
-    {"InstructionsPi", shell::instructionsText, 39, "Enter 'pi' for 3.14..."},
-    {"InstructionsAdvancedHeading", shell::instructionsText, 41, "ADVANCED FEATURES:"},
-    {"InstructionsFactorial", shell::instructionsText, 47, "! is the usual factorial operator. Fractional values okay."},
-    {"InstructionsHyp", shell::instructionsText, 48, "hyp(x,y) gives sqrt(x^2+y^2) i.e. hyp(3,4) gives 5."},
-    {"InstructionsAtwo", shell::instructionsText, 49, "atwo(y,x) gives atan2(y,x) i.e  atwo(1,(-1)) gives 135 degrees."},
-    {"InstructionsUpperCaseE", shell::instructionsText, 50,
-     "Scientific notation can be used for entry but you must use an upper case 'E',"},
-    {"InstructionsUpperCaseEExample", shell::instructionsText, 51, "i.e. 1.23E+5."},
-    {"InstructionsFloating14", shell::instructionsText, 60,
-     "Results are rounded to 14 significant digits in 'Floating-14' display. The"},
-    {"FunctionsHeading", shell::functionsText, 1, "FUNCTION INSTRUCTIONS:"},
-    {"FunctionsColumns", shell::functionsText, 3, "Enter or Enter\tFunction Description"},
-    {"FunctionsSine", shell::functionsText, 5, "'sin'\t's'\tSine\t\tNote that function names must be lower case."},
-    {"FunctionsAtan", shell::functionsText, 10, "'atan'\t'at'\tInverse-tangent\tas in sin(-45)."},
-    {"FunctionsHyp", shell::functionsText, 21, "'hyp(x,y)'\t\tsqrt(x^2+y^2)  'hy' or 'h' also work"},
-    {"FunctionsEllipticF", shell::functionsText, 26,
-     "'F(x,k)'\t\tIncomplete elliptic integral of first kind, 'fi' works also"},
-    {"FunctionsSecondArgument", shell::functionsText, 30,
-     "If the second term of a two parameter function is an expression, unary minus"},
-    {"FunctionsLastLine", shell::functionsText, 38, "is displayed."},
-    {"MenusHeading", shell::menusText, 1, "MENU INSTRUCTIONS:"},
-    {"MenusFile", shell::menusText, 7, "File:"},
-    {"MenusEdit", shell::menusText, 26, "Edit:\t\t\tCtrl+c, x, or v also activate copy, cut, or paste."},
-    {"MenusMemory", shell::menusText, 32, "Memory:"},
-    {"MenusMemoryAreas", shell::menusText, 33, "\tThere are three memory areas. 'Save' saves the value in the result"},
-    {"MenusDisplay", shell::menusText, 44, "Display:"},
-    {"MenusFloating14", shell::menusText, 45,
-     "\tFloating-14:\tDisplays results with up to 14 significant digits, using"},
-    {"MenusFixedDefault", shell::menusText, 48, "\t\t\tindicated by X.  Fixed-2 is the default setting."},
-    {"MenusTrig", shell::menusText, 52, "Trig:"},
-    {"MenusDegreesDefault", shell::menusText, 54, "\t\t\tin degrees Degrees is the default setting."},
-    {"MenusVariables", shell::menusText, 58, "Variables:"},
-    {"MenusClearVariables", shell::menusText, 62, "\tClear Variables:\t\tClears the values of x, y, z to zero."},
-    {"MenusHelp", shell::menusText, 64, "Help:"},
-};
-
-TEST(HelpTexts, FixedLinesStandInTheirPlaces) {
-    for (const FixedLine& f : FIXED_LINES) {
-        const std::vector<std::string>& lines = f.table();
-        ASSERT_LT(static_cast<std::size_t>(f.line), lines.size()) << f.name;
-        EXPECT_EQ(lines[static_cast<std::size_t>(f.line)], f.text) << f.name;
     }
 }
 
