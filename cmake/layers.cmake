@@ -32,6 +32,7 @@ calc_layer(platform/testing   platform/ui_ops.h)
 calc_layer(tools              ${CALC_SEES_sheet})
 calc_layer(fuzz               ${CALC_SEES_store})
 calc_layer(bench              ${CALC_SEES_shell} tests/support)
+calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)
 calc_layer(tests/support)
@@ -41,6 +42,7 @@ calc_layer(tests/sheet        ${CALC_SEES_sheet} ${CALC_TEST_SEES})
 calc_layer(tests/store        ${CALC_SEES_store} ${CALC_TEST_SEES})
 calc_layer(tests/shell        ${CALC_SEES_shell} ${CALC_TEST_SEES})
 calc_layer(tests/tools        ${CALC_SEES_sheet})
+calc_layer(tests/packaging    ${CALC_SEES_packaging})
 
 # The files that may include Qt's headers and platform/qt: the Qt back end, the
 # program's main, the window benchmarks, and the Qt tests (named qt_* or *_qt_test.cpp).

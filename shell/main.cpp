@@ -2,15 +2,97 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "platform/qt/qt_ui.h"
 #include "shell/main_window.h"
 
+namespace {
+
+constexpr std::string_view HELP =
+    "usage: calcbyquor [--help] [--version] [QT-OPTION ...]\n"
+    "\n"
+    "Opens the calculator window: an adding-machine tape whose terms stay visible and\n"
+    "editable. The Help menu has the instructions; calcbyquor-eval evaluates the same\n"
+    "expressions from the command line.\n"
+    "\n"
+    "Options:\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "Qt's own options are accepted too, for example -platform NAME, -display DISPLAY,\n"
+    "-style NAME, -qwindowgeometry WxH+X+Y, -reverse.\n"
+    "\n"
+    "Exit status: 0, or 2 for a bad option.\n";
+
+// The options every Qt program takes, which QApplication removes from argv. The first
+// group takes a value, as the next argument or after "="; the others take none, or one
+// after "=" only.
+constexpr std::array<std::string_view, 12> QT_OPTIONS_WITH_VALUE = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+};
+constexpr std::array<std::string_view, 5> QT_OPTIONS_OTHER = {"reverse", "widgetcount", "qmljsdebugger", "dialogs",
+                                                              "fontengine"};
+
+enum class Request { Window, Help, Version, Error };
+
+// Reads the command line before any window exists, so that --help, --version and a
+// bad option need no display. Qt's own options are skipped here and left to Qt.
+Request readCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return Request::Help;
+        if (arg == "--version") return Request::Version;
+        std::string_view name = arg;
+        if (name.starts_with("--")) {
+            name.remove_prefix(2);
+        } else if (name.starts_with("-")) {
+            name.remove_prefix(1);
+        } else {
+            std::fprintf(stderr, "calcbyquor: unexpected argument '%s'\n", argv[i]);
+            return Request::Error;
+        }
+        const std::string_view bare = name.substr(0, name.find('='));
+        bool known = false;
+        for (std::string_view q : QT_OPTIONS_WITH_VALUE) {
+            if (bare != q) continue;
+            known = true;
+            if (bare.size() == name.size()) ++i;  // the value is the next argument
+        }
+        for (std::string_view q : QT_OPTIONS_OTHER) known = known || bare == q;
+        if (!known) {
+            std::fprintf(stderr, "calcbyquor: unknown option '%s'\n", argv[i]);
+            return Request::Error;
+        }
+    }
+    return Request::Window;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    switch (readCommandLine(argc, argv)) {
+    case Request::Help:
+        std::fwrite(HELP.data(), 1, HELP.size(), stdout);
+        return 0;
+    case Request::Version:
+        std::printf("calcbyquor %s\n", CALC_VERSION);
+        return 0;
+    case Request::Error:
+        std::fputs("Try 'calcbyquor --help' for more.\n", stderr);
+        return 2;
+    case Request::Window:
+        break;
+    }
+
     const auto started = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
+    // The desktop entry of the same name: its icon and name go with this window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CALC_APP_ID));
     // Help windows come and go; only the close prompt ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

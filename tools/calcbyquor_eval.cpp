@@ -4,7 +4,8 @@
 //   calcbyquor-eval [--radians] [--raw] [--display MODE] [-x TEXT] [-y TEXT] [-z TEXT] [--] [EXPR ...]
 //
 // Scripts and tests rely on this interface; keep it stable. Options come before the
-// expressions; "--" ends them, so that an expression may start with "-".
+// expressions; "--" ends them. An argument that starts with "-" and then a digit, a
+// point or "(" is already an expression ("-5+3"), since no option looks like that.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -20,8 +21,42 @@
 
 namespace {
 
-constexpr const char* USAGE =
+constexpr std::string_view PROGRAM = "calcbyquor-eval";
+
+constexpr std::string_view USAGE =
     "usage: calcbyquor-eval [--radians] [--raw] [--display MODE] [-x TEXT] [-y TEXT] [-z TEXT] [--] [EXPR ...]\n";
+
+// --help: everything a script writer needs, without the manual page.
+constexpr std::string_view HELP =
+    "Evaluates calculator expressions the way the calculator window does, one\n"
+    "result line per expression. Without EXPR arguments it reads one expression\n"
+    "per line of standard input (lines end at line feeds).\n"
+    "\n"
+    "Options:\n"
+    "  --radians         trigonometric functions work in radians (default degrees)\n"
+    "  --raw             print the exact value, the shortest text that reads back\n"
+    "                    the same, instead of the displayed text and its label\n"
+    "  --display MODE    the display mode of the result box (see below)\n"
+    "  -x TEXT, -y TEXT, -z TEXT\n"
+    "                    the expression text of the variable x, y or z (default\n"
+    "                    0.0), evaluated once, first, with x = y = z = 0\n"
+    "  --                the arguments after it are expressions\n"
+    "  --help            print this help and exit\n"
+    "  --version         print the version and exit\n"
+    "An argument that starts with - and then a digit, a point or ( is an\n"
+    "expression: calcbyquor-eval -5+3\n"
+    "\n"
+    "Display modes: floating-14, fixed-0, fixed-2 (the default), fixed-4,\n"
+    "fixed-6, fixed-8, fixed-10, fixed-14. A fixed mode turns to scientific form\n"
+    "by itself where the value needs it; its label then says Extended.\n"
+    "\n"
+    "Output: one line per expression on standard output, the text the result box\n"
+    "shows, a tab and the mode label (14.00<tab>Fixed-2, ERROR<tab>Extended-2);\n"
+    "with --raw the value alone (0.1, 1e+300, nan, inf, -inf). Each message the\n"
+    "window would show goes to standard error as one line \"Caption: text\".\n"
+    "\n"
+    "Exit status: 0 when every expression was evaluated (an ERROR result\n"
+    "included), 2 for a bad option.\n";
 
 struct Options {
     engine::Angle angle = engine::Angle::Degrees;
@@ -38,36 +73,81 @@ std::optional<sheet::DisplayMode> displayModeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Options> parseOptions(int argc, char** argv) {
-    Options opt;
+// "floating-14, fixed-0, ..., fixed-14", for the help and the errors.
+std::string displayModeList() {
+    std::string list;
+    for (const sheet::DisplayModeRow& m : sheet::DISPLAY_MODES) {
+        if (!list.empty()) list += ", ";
+        list += m.name;
+    }
+    return list;
+}
+
+// What the command line asks for: evaluation with options, help, the version, or an
+// error to report (a line saying what is wrong).
+struct CommandLine {
+    enum class Action { Evaluate, Help, Version, Error } action = Action::Evaluate;
+    Options options;
+    std::string error;
+};
+
+// An argument that starts with "-" is an option unless a digit, a point or "(" follows.
+bool isExpression(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-') return true;
+    const char c = arg[1];
+    return (c >= '0' && c <= '9') || c == '.' || c == '(';
+}
+
+CommandLine parseCommandLine(int argc, char** argv) {
+    CommandLine cl;
+    Options& opt = cl.options;
+    auto fail = [&cl](std::string message) {
+        cl.action = CommandLine::Action::Error;
+        cl.error = std::move(message);
+        return cl;
+    };
     int i = 1;
     for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+        std::string_view arg = argv[i];
         if (arg == "--") {
             ++i;
             break;
         }
-        if (arg.size() < 2 || arg[0] != '-') break;  // the first expression
-        if (arg == "--radians") {
+        if (isExpression(arg)) break;  // the first expression
+        // "--display=MODE" is "--display MODE".
+        std::optional<std::string_view> attached;
+        if (arg.starts_with("--display=")) {
+            attached = arg.substr(arg.find('=') + 1);
+            arg = "--display";
+        }
+        if (arg == "--help") {
+            cl.action = CommandLine::Action::Help;
+            return cl;
+        } else if (arg == "--version") {
+            cl.action = CommandLine::Action::Version;
+            return cl;
+        } else if (arg == "--radians") {
             opt.angle = engine::Angle::Radians;
         } else if (arg == "--raw") {
             opt.raw = true;
-        } else if (arg == "--display" || arg == "-x" || arg == "-y" || arg == "-z") {
-            if (i + 1 >= argc) return std::nullopt;
-            const std::string_view value = argv[++i];
-            if (arg == "--display") {
-                const auto mode = displayModeFromName(value);
-                if (!mode) return std::nullopt;
-                opt.displayMode = *mode;
-            } else {
-                opt.variableTexts[static_cast<std::size_t>(arg[1] - 'x')] = std::string(value);
-            }
+        } else if (arg == "--display") {
+            if (!attached && i + 1 >= argc)
+                return fail("option '--display' needs a MODE: " + displayModeList());
+            const std::string_view value = attached ? *attached : std::string_view(argv[++i]);
+            const auto mode = displayModeFromName(value);
+            if (!mode)
+                return fail("unknown display mode '" + std::string(value) + "'; MODE is one of " + displayModeList());
+            opt.displayMode = *mode;
+        } else if (arg == "-x" || arg == "-y" || arg == "-z") {
+            if (i + 1 >= argc) return fail("option '" + std::string(arg) + "' needs the variable's expression TEXT");
+            opt.variableTexts[static_cast<std::size_t>(arg[1] - 'x')] = argv[++i];
         } else {
-            return std::nullopt;
+            return fail("unknown option '" + std::string(arg) +
+                        "'; the options are --radians, --raw, --display, -x, -y, -z, --help, --version, --");
         }
     }
     for (; i < argc; ++i) opt.expressions.emplace_back(argv[i]);
-    return opt;
+    return cl;
 }
 
 // Each message becomes one line "Caption: text" on standard error.
@@ -123,18 +203,35 @@ private:
     std::array<double, 3> values_{};
 };
 
+void print(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Options> opt = parseOptions(argc, argv);
-    if (!opt) {
-        std::fputs(USAGE, stderr);
-        return 2;
+    const CommandLine cl = parseCommandLine(argc, argv);
+    switch (cl.action) {
+    case CommandLine::Action::Help: {
+        print(stdout, USAGE);
+        print(stdout, "\n");
+        print(stdout, HELP);
+        return 0;
     }
+    case CommandLine::Action::Version:
+        print(stdout, std::string(PROGRAM) + " " + CALC_VERSION + "\n");
+        return 0;
+    case CommandLine::Action::Error:
+        print(stderr, std::string(PROGRAM) + ": " + cl.error + "\n");
+        print(stderr, USAGE);
+        print(stderr, "Try 'calcbyquor-eval --help' for more.\n");
+        return 2;
+    case CommandLine::Action::Evaluate:
+        break;
+    }
+    const Options& opt = cl.options;
 
-    Evaluator eval(*opt);
-    if (!opt->expressions.empty()) {
-        for (std::string_view e : opt->expressions) eval.run(e);
+    Evaluator eval(opt);
+    if (!opt.expressions.empty()) {
+        for (std::string_view e : opt.expressions) eval.run(e);
     } else {
         // Lines end at line feeds only; a final line without one still counts.
         std::ios::sync_with_stdio(false);

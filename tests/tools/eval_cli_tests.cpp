@@ -2,92 +2,19 @@
 // standard output, messages on standard error, exit status.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tests/tools/run_program.h"
 
 namespace {
 
-struct RunResult {
-    std::string out;
-    std::string err;
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-};
+using testing_programs::RunResult;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the evaluator with args, feeding input on standard input; extraEnv entries
-// ("NAME=value") are added to the environment. Output goes through files, so that
-// no pipe can fill up and stall either side.
 RunResult runEval(const std::vector<std::string>& args, const std::string& input = "",
-                  const std::vector<std::string>& extraEnv = {}) {
-    const std::string dir = ::testing::TempDir();
-    const std::string base = dir + "eval_cli_" + std::to_string(::getpid());
-    const std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
-    {
-        std::ofstream in(inPath, std::ios::binary | std::ios::trunc);
-        in << input;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<char*> argv;
-    std::string program = CALC_EVAL_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> argsCopy = args;
-    for (std::string& a : argsCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    // The given variables replace inherited ones of the same name (getenv finds the first).
-    std::vector<std::string> envCopy;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& x : extraEnv)
-            replaced = replaced || entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-        if (!replaced) envCopy.push_back(entry);
-    }
-    for (const std::string& e : extraEnv) envCopy.push_back(e);
-    std::vector<char*> envp;
-    for (std::string& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    RunResult r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return r;
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    std::remove(inPath.c_str());
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return r;
+                  const std::vector<std::string>& env = {}) {
+    return testing_programs::runProgram(CALC_EVAL_PATH, args, input, env);
 }
 
 struct CliCase {
@@ -112,6 +39,10 @@ const std::vector<CliCase> CLI_CASES = {
     {"Args_OneLinePerExpressionInOrder", {"14", "0.005", "1e17"},
      "", "14.00\tFixed-2\n0.005\tExtended-2\n100000000000000000.00\tFixed-2\n", ""},
     {"Args_DoubleDashEndsOptions", {"--", "-5", "-x"}, "", "-5.00\tFixed-2\n-0.00\tFixed-2\n", ""},
+    {"Args_MinusThenDigitPointOrParenthesisIsAnExpression", {"-5+3", "-.5", "-(2*3)"},
+     "", "-2.00\tFixed-2\n-0.50\tFixed-2\n-6.00\tFixed-2\n", ""},
+    {"Args_OptionsBeforeANegativeExpression", {"--raw", "-x", "-3", "-2*x"}, "", "6\n", ""},
+    {"Display_ValueAfterEqualsSign", {"--display=fixed-4", "1/8"}, "", "0.1250\tFixed-4\n", ""},
     {"Display_Fixed2LargeIsExtended", {"--display", "fixed-2", "1e18"}, "", "1E+018\tExtended-2\n", ""},
     {"Display_Floating14", {"--display", "floating-14", "1/3", "1E15"},
      "", "0.33333333333333\tFloating-14\n1E+015\tFloating-14\n", ""},
@@ -159,34 +90,72 @@ INSTANTIATE_TEST_SUITE_P(Evaluator, CliTable, ::testing::ValuesIn(CLI_CASES),
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    std::string problem;  // the first line on standard error
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
-// A bad option writes nothing on standard output, one usage line on standard error,
-// evaluates nothing, and exits with 2.
+const std::string USAGE_LINE =
+    "usage: calcbyquor-eval [--radians] [--raw] [--display MODE] [-x TEXT] [-y TEXT] [-z TEXT] [--] [EXPR ...]\n";
+const std::string MODES = "floating-14, fixed-0, fixed-2, fixed-4, fixed-6, fixed-8, fixed-10, fixed-14";
+const std::string OPTIONS = "--radians, --raw, --display, -x, -y, -z, --help, --version, --";
+
+// A bad option writes nothing on standard output and evaluates nothing; standard error
+// says what is wrong, with the valid choices, then the usage line and where to read
+// more; the exit status is 2.
 const std::vector<UsageCase> USAGE_CASES = {
-    {"UnknownLongOption", {"--bogus", "1"}},
-    {"UnknownShortOption", {"-w", "1"}},
-    {"ExpressionThatLooksLikeAnOption", {"-5"}},
-    {"DisplayWithoutMode", {"--display"}},
-    {"DisplayWithUnknownMode", {"--display", "fixed-3", "1"}},
-    {"DisplayModeNamesAreLowerCase", {"--display", "Fixed-2", "1"}},
-    {"VariableOptionWithoutText", {"-y"}},
+    {"UnknownLongOption", {"--bogus", "1"}, "unknown option '--bogus'; the options are " + OPTIONS},
+    {"UnknownShortOption", {"-w", "1"}, "unknown option '-w'; the options are " + OPTIONS},
+    {"MinusLetterIsAnOptionEvenForAFunction", {"-sin30"}, "unknown option '-sin30'; the options are " + OPTIONS},
+    {"OptionsAreCaseSensitive", {"--RAW", "1"}, "unknown option '--RAW'; the options are " + OPTIONS},
+    {"DisplayWithoutMode", {"--display"}, "option '--display' needs a MODE: " + MODES},
+    {"DisplayWithUnknownMode", {"--display", "fixed-3", "1"}, "unknown display mode 'fixed-3'; MODE is one of " + MODES},
+    {"DisplayModeNamesAreLowerCase", {"--display", "Fixed-2", "1"},
+     "unknown display mode 'Fixed-2'; MODE is one of " + MODES},
+    {"DisplayWithEmptyModeAfterEqualsSign", {"--display=", "1"}, "unknown display mode ''; MODE is one of " + MODES},
+    {"VariableOptionWithoutText", {"-y"}, "option '-y' needs the variable's expression TEXT"},
 };
 
 class UsageTable : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageTable, BadOptionExitsWithUsage) {
+TEST_P(UsageTable, BadOptionSaysWhichAndExitsWithTwo) {
     const RunResult r = runEval(GetParam().args, "1\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err.rfind("usage: calcbyquor-eval ", 0), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err, "calcbyquor-eval: " + GetParam().problem + "\n" + USAGE_LINE +
+                         "Try 'calcbyquor-eval --help' for more.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Evaluator, UsageTable, ::testing::ValuesIn(USAGE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --help and --version answer on standard output and exit 0, wherever they stand among
+// the options, and evaluate nothing. The help names every option and display mode, the
+// output format and the exit status.
+TEST(EvaluatorHelp, FullUsageOnStandardOutput) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"--raw", "--help", "1"}}) {
+        const RunResult r = runEval(args, "2\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind(USAGE_LINE, 0), 0u) << r.out;
+        for (const char* word : {"--radians", "--raw", "--display MODE", "-x TEXT", "--version", "floating-14",
+                                 "fixed-0", "fixed-2", "fixed-4", "fixed-6", "fixed-8", "fixed-10", "fixed-14",
+                                 "Output:", "Exit status:", "-5+3"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line + '\n' == USAGE_LINE) continue;
+            EXPECT_LE(line.size(), 79u) << line;
+        }
+    }
+}
+
+TEST(EvaluatorHelp, VersionLine) {
+    const RunResult r = runEval({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "calcbyquor-eval " CALC_VERSION "\n");
+    EXPECT_EQ(r.err, "");
+}
 
 // Under a comma-decimal locale the evaluator still reads "1.5" as one and a half and
 // writes a point.
