@@ -2,14 +2,18 @@
 # Installs what Calculator by Quor needs on Debian 12, then stops.
 # Usage: scripts/setup.sh [run|test|all]   (default: all)
 #   run   packages to build and start the calculator
-#   test  also the packages the tests, sanitizers, fuzzers and screenshots use
+#   test  also the packages the tests, sanitizers, fuzzers, packaging checks and
+#         screenshots use
+# VERBOSE=1 shows apt-get's output.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 
 what=${1:-all}
 
-run_pkgs=(cmake g++ make qt6-base-dev)
+run_pkgs=(cmake g++ make qt6-base-dev zlib1g-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils locales
-           fonts-dejavu-core clang-14 libclang-rt-14-dev xvfb xauth xdotool xclip imagemagick)
+           fonts-dejavu-core clang-14 libclang-rt-14-dev xvfb xauth xdotool xclip imagemagick
+           desktop-file-utils appstream dpkg-dev file groff-base)
 
 case "$what" in
   run) pkgs=("${run_pkgs[@]}") ;;
@@ -28,13 +32,22 @@ for p in "${pkgs[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  step "installing ${missing[*]}"
+  quiet=-qq
+  [ "$verbose" = 1 ] && quiet=""
+  $sudo apt-get update $quiet
+  if [ "$verbose" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  else
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+else
+  step "packages: all ${#pkgs[@]} present"
 fi
 
 # The locale test needs a comma-decimal locale, or it proves nothing.
 if [ "$what" != run ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  step "generating the de_DE.UTF-8 locale"
   $sudo sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen
   $sudo locale-gen >/dev/null
 fi
