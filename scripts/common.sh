@@ -10,7 +10,13 @@ esac
 if [ "${1:-}" = --verbose ]; then
   verbose=1
 fi
-export VERBOSE=$verbose   # the scripts this one calls show the same
+# The scripts this one calls show the same; make's own VERBOSE means verbose when set
+# to anything at all, so it is only set for verbose.
+if [ "$verbose" = 1 ]; then
+  export VERBOSE=1
+else
+  unset VERBOSE
+fi
 
 # How many compile and test jobs run at once.
 JOBS=${JOBS:-$(nproc)}
