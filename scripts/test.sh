@@ -20,7 +20,7 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 build=${BUILD_DIR:-build}
-step "configure $build/ (RelWithDebInfo, the Qt window, tests${CMAKE_ARGS:+, $CMAKE_ARGS})"
+step "configure $build/ (the Qt window and the tests${CMAKE_ARGS:+; $CMAKE_ARGS})"
 # shellcheck disable=SC2086 # CMAKE_ARGS is a list of options
 quietly "$build/configure.log" "$CONFIGURE_NOISE" \
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALC_WITH_QT=ON -DCALC_WITH_TESTS=ON \
