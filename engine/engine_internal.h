@@ -11,7 +11,8 @@ namespace engine::detail {
 void parseGroup(ExprParser& p, double& slot);
 
 // The function step: applies the function named by word to slot (see functions.cpp).
-void applyFunction(ExprParser& p, std::string_view word, double& slot);
+// missingBefore: p.missingOperands before its first argument was read.
+void applyFunction(ExprParser& p, std::string_view word, double& slot, int missingBefore);
 
 inline void showMessage(ExprParser& p, std::string_view caption, std::string_view text) {
     if (MessageSink* sink = p.sink()) sink->showMessage(caption, text);

@@ -3,7 +3,9 @@
 // A recursive-descent evaluator that computes while it parses; there is no syntax
 // tree and no syntax error. Text it cannot use ends the evaluation quietly with the
 // value reached so far. Failed operations give ERROR_VALUE; a function's domain
-// error is reported through the MessageSink and the evaluation goes on.
+// error is reported through the MessageSink and the evaluation goes on, except where
+// an operand of its arguments is missing (as while `log(` is being typed): the value
+// is the same, and the message waits until the arguments are there.
 //
 // The angle mode and x, y, z of an evaluation live in its ExprParser, so an
 // evaluation started from inside another one's message (the main window stays
@@ -52,6 +54,10 @@ public:
     // can exhaust the stack.
     static constexpr int MAX_NESTING = 500;
     int nesting = 0;
+
+    // Operands found missing so far (the text ended, or another token came, where one
+    // should be): a function whose arguments miss one is being typed, not wrong.
+    int missingOperands = 0;
 
     // Values of the evaluation in progress.
     Angle evalAngle = Angle::Degrees;

@@ -167,8 +167,9 @@ const Function* findFunction(std::string_view word) {
 }  // namespace
 
 // Reads the second argument where there is one (and consumes the token after it, the
-// closing parenthesis, unchecked), checks the domain, then computes or reports.
-void detail::applyFunction(ExprParser& p, std::string_view word, double& slot) {
+// closing parenthesis, unchecked), checks the domain, then computes or reports. Arguments
+// with a missing operand fail the check with the same value but no message.
+void detail::applyFunction(ExprParser& p, std::string_view word, double& slot, int missingBefore) {
     const Function* f = findFunction(word);
     if (f == nullptr) return;
     double second = 0.0;
@@ -177,7 +178,7 @@ void detail::applyFunction(ExprParser& p, std::string_view word, double& slot) {
         nextToken(p);
     }
     if (!accepts(f->domain, f->checked == Checked::First ? slot : second)) {
-        showMessage(p, f->caption, f->text);
+        if (p.missingOperands == missingBefore) showMessage(p, f->caption, f->text);
         if (f->onFailure == OnFailure::Error) slot = ERROR_VALUE;
         return;
     }

@@ -129,7 +129,10 @@ void parsePrefixed(ExprParser& p, double& slot);
 
 // atom := number | "pi" | "x" | "y" | "z"     (anything else: a missing operand)
 void parseAtom(ExprParser& p, double& slot) {
-    if (p.tokenKind != TokenKind::Number) return;
+    if (p.tokenKind != TokenKind::Number) {
+        ++p.missingOperands;
+        return;
+    }
     const std::string_view t = p.tokenText;
     if (t.size() == 1 && (t[0] | 0x20) == 'x') {
         slot = p.evalX;
@@ -155,8 +158,9 @@ void parsePrefixed(ExprParser& p, double& slot) {
         word = p.tokenText;
         nextToken(p);
     }
+    const int missingBefore = p.missingOperands;
     detail::parseGroup(p, slot);
-    if (!word.empty()) detail::applyFunction(p, word, slot);
+    if (!word.empty()) detail::applyFunction(p, word, slot, missingBefore);
     if (negate) slot = -slot;
 }
 

@@ -41,6 +41,7 @@ void ExprParser::reset(std::string_view text) {
     tokenText = {};
     tokenKind = TokenKind::End;
     nesting = 0;
+    missingOperands = 0;
 }
 
 void nextToken(ExprParser& p) {

@@ -24,6 +24,8 @@
 //  - Every call addressed to the null handle (0) does nothing and returns an
 //    empty or zero answer.
 //  - Everything that waits for a person goes through the installed Responder.
+//  - A notice (showNotice) waits for nobody and leaves the focus and the active
+//    window where they were: every key typed after it goes on into the same box.
 //  - An edit control never holds more than its maximum length: setText and
 //    setMaxLength cut a longer text to it, so what the box shows is all it holds.
 //  - Cut and paste through this interface notify once when they change the text,
@@ -273,6 +275,16 @@ public:
     // Shows the print dialog; a page to draw on, or null when cancelled.
     virtual std::unique_ptr<PrintPage> beginPrint(Hwnd owner, std::string_view documentName) = 0;
     virtual void setResponder(Responder* responder) = 0;
+
+    // --- messages that do not wait (raised while a person types) ---
+    // Shows a message with an OK button and returns at once, without the responder:
+    // the focus and the active window stay where they are. The person reads it and
+    // closes it with the mouse, or with the keyboard after moving to it. The notice is
+    // a top-level window of its own (isWindow is true until it is closed, its text is
+    // its caption); 0 when it could not be shown.
+    virtual Hwnd showNotice(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
+    // Closes a notice, as its OK button does; any other handle is left alone.
+    virtual void closeNotice(Hwnd h) = 0;
 
     // --- the program ---
     // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.

@@ -83,7 +83,8 @@ void Sheet::assembleSheet() {
         ui_.keyRight(controls_.inputBox);
         ui_.dropSelection(controls_.inputBox);
 
-        if (state_.nextPopup >= MAX_POPUP) ui_.messageBox("Popup list at maximum length!", "Warning", ui::MB_OK);
+        // The keys typed after the last box go on into the input.
+        if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
     }
 
     // Read every box back: the user may have edited any of them.

@@ -1,7 +1,10 @@
 // The result refresh and the commands that change the angle and display modes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sheet/sheet_state.h"
 
@@ -10,6 +13,15 @@ namespace sheet {
 namespace {
 
 const char* angleLabel(engine::Angle angle) { return angle == engine::Angle::Degrees ? "Degrees" : "Radians"; }
+
+// The messages of one refresh, in the order the engine raised them.
+class RaisedMessages : public engine::MessageSink {
+public:
+    void showMessage(std::string_view caption, std::string_view text) override {
+        messages.emplace_back(std::string(caption), std::string(text));
+    }
+    std::vector<std::pair<std::string, std::string>> messages;
+};
 
 }  // namespace
 
@@ -22,25 +34,21 @@ void Sheet::resetModes() {
     state_.displayMode = DisplayMode::Fixed2;
 }
 
-// An engine message waits for the person while the main window stays usable, so a
-// nested change can assemble and refresh while this evaluation is suspended. The
-// evaluation therefore works on its own copies of the texts and modes, and a refresh
-// that finds a newer one finished while it was suspended leaves that newer result.
+// The engine's messages wait for nobody: they are collected while the texts are
+// evaluated and shown afterwards as notices, so nothing can change the sheet while
+// this refresh runs.
 void Sheet::refreshResult() {
-    const std::uint64_t generation = ++refreshesStarted_;
-    const std::array<std::string, 3> variables = state_.variableTexts;
-    const std::string expression = state_.expressionText;
+    const std::array<std::string, 3>& variables = state_.variableTexts;
     const engine::Angle angle = state_.angle;
     const DisplayMode mode = state_.displayMode;
 
     // Inside a variable's own text x, y and z are all 0.
-    engine::ExprParser parser(this);
+    RaisedMessages raised;
+    engine::ExprParser parser(&raised);
     std::array<double, 3> values{};
     for (int v = 0; v < 3; ++v) values[v] = engine::evaluateExpression(parser, variables[v], angle, 0.0, 0.0, 0.0);
-    const double r = engine::evaluateExpression(parser, expression, angle, values[0], values[1], values[2]);
-
-    if (newestShownRefresh_ > generation) return;
-    newestShownRefresh_ = generation;
+    const double r = engine::evaluateExpression(parser, state_.expressionText, angle, values[0], values[1], values[2]);
+    showRefreshMessages(raised.messages);
 
     // The label names the form chosen for the value, also when the value is the error.
     const FormattedResult shown = formatResult(r, mode);
@@ -49,6 +57,33 @@ void Sheet::refreshResult() {
 
     const SuppressChange quiet(*this);
     ui_.setText(controls_.resultBox, state_.resultText);
+}
+
+void Sheet::forgetClosedNotices() {
+    std::erase_if(notices_, [this](const Notice& n) { return !ui_.isWindow(n.handle); });
+}
+
+void Sheet::notify(std::string_view caption, std::string_view text, bool fromRefresh) {
+    forgetClosedNotices();
+    for (Notice& n : notices_) {
+        if (n.caption == caption && n.text == text) {
+            n.fromRefresh = n.fromRefresh && fromRefresh;
+            return;
+        }
+    }
+    const ui::Hwnd h = ui_.showNotice(text, caption, ui::MB_OK);
+    if (h != 0) notices_.push_back({std::string(caption), std::string(text), h, fromRefresh});
+}
+
+// A message that the refresh no longer raises has been mended by what the person typed.
+void Sheet::showRefreshMessages(const std::vector<std::pair<std::string, std::string>>& raised) {
+    forgetClosedNotices();
+    std::erase_if(notices_, [&](const Notice& n) {
+        if (!n.fromRefresh || std::ranges::find(raised, std::pair(n.caption, n.text)) != raised.end()) return false;
+        ui_.closeNotice(n.handle);
+        return true;
+    });
+    for (const auto& [caption, text] : raised) notify(caption, text, true);
 }
 
 void Sheet::setAngle(engine::Angle angle) {

@@ -115,8 +115,4 @@ void Sheet::writeBoxTexts() {
     for (int i = 1; i < n; ++i) ui_.setText(state_.popupBoxes[i], state_.termSlots[n - i]);
 }
 
-void Sheet::showMessage(std::string_view caption, std::string_view text) {
-    ui_.messageBox(text, caption, ui::MB_OK);
-}
-
 }  // namespace sheet

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/expr_parser.h"
@@ -108,7 +109,7 @@ public:
 // The calculation on screen. Its boxes, its term slots and the next free slot belong
 // together, so only the sheet changes them; store and shell read a view and ask for
 // the few changes they need.
-class Sheet : public engine::MessageSink {
+class Sheet {
 public:
     explicit Sheet(ui::UiOps& ui);
     ui::UiOps& ui() { return ui_; }
@@ -183,8 +184,15 @@ public:
     void clearCommand(CalcSaver& saver);
     void clearSaveCommand(CalcSaver& saver);
 
-    // Engine messages become owner-less message boxes.
-    void showMessage(std::string_view caption, std::string_view text) override;
+    // Messages raised while a person types (the engine's during a refresh, the popping
+    // warning) are notices: they do not take the keyboard, and one already on screen
+    // is not shown again. The notices of the sheet on screen now, oldest first.
+    struct Notice {
+        std::string caption, text;
+        ui::Hwnd handle = 0;
+        bool fromRefresh = false;  // closes when a later refresh no longer raises it
+    };
+    const std::vector<Notice>& notices() const { return notices_; }
 
 private:
     struct State {
@@ -213,15 +221,17 @@ private:
     void shrinkForPanel(int offset);
     void placeFixedControls(int p, int n);  // result, input, Clear/Save, Clear by SheetLayout
     void growWindowTo(int outerHeight);      // keeps the top-left corner and the width
+    // Shows the message as a notice unless the same caption and text are on screen.
+    void notify(std::string_view caption, std::string_view text, bool fromRefresh);
+    // The refresh's messages are on screen, and no earlier refresh's other ones.
+    void showRefreshMessages(const std::vector<std::pair<std::string, std::string>>& raised);
+    void forgetClosedNotices();
 
     ui::UiOps& ui_;
     State state_;
     SheetControls controls_;
+    std::vector<Notice> notices_;
     bool suppressChange_ = false;
-    // A refresh can be suspended inside an engine message while a newer one runs to
-    // its end; the older one then must not overwrite the newer result.
-    std::uint64_t refreshesStarted_ = 0;
-    std::uint64_t newestShownRefresh_ = 0;
 };
 
 // A command that the sheet owns: a menu item or button id and its action. focus is

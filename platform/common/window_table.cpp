@@ -84,6 +84,17 @@ void WindowTable::close(Hwnd h) {
     destroy(h);
 }
 
+void WindowTable::closeNotice(Hwnd h) {
+    if (const WindowRecord* w = find(h); w && w->notice) destroy(h);
+}
+
+std::vector<Hwnd> WindowTable::notices() const {
+    std::vector<Hwnd> out;
+    for (const auto& [h, w] : windows_.all())
+        if (w->notice && find(h)) out.push_back(h);
+    return out;
+}
+
 void WindowTable::notifyChange(Hwnd edit) {
     const WindowRecord* w = find(edit);
     if (!w || !w->isEdit()) return;

@@ -31,6 +31,7 @@ struct WindowRecord : Record<Hwnd> {
     Rgb background;
     Hmenu menu = 0;             // the bar a top-level window shows
     std::vector<Hwnd> children; // its controls, in creation order
+    bool notice = false;        // a message that does not wait (showNotice)
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };
@@ -66,6 +67,19 @@ public:
         if (!find(parent)) return nullptr;
         return &static_cast<Rec&>(adoptControl(std::make_unique<Rec>(), parent, cls, style, id));
     }
+    // A new notice: a top-level window with no owner and no procedure, which the
+    // person or closeNotice takes down.
+    template <class Rec = WindowRecord>
+    Rec& addNotice() {
+        Rec& r = addWindow<Rec>(WS_CAPTION | WS_SYSMENU, 0, nullptr, {});
+        r.notice = true;
+        return r;
+    }
+    // Takes h down when it is a notice.
+    void closeNotice(Hwnd h);
+    // The notices still open, oldest first.
+    std::vector<Hwnd> notices() const;
+
     // Tells a new window's procedure that it exists, shows the window when its style
     // asks for it, and returns its handle, or 0 when it went during its creation.
     Hwnd created(Hwnd h, UiOps& ui);

@@ -17,6 +17,8 @@ struct HeadlessUi::Window : WindowRecord {
     std::optional<Icon> icon;
     int invalidated = 0;
     int menuBarDrawn = 0;
+    std::string noticeText;  // a notice: its message (text holds its caption)
+    std::uint32_t noticeFlags = 0;
 
     bool readOnly() const { return (style & ES_READONLY) != 0; }
     int selStart() const { return std::min(anchor, caret); }
@@ -284,6 +286,29 @@ std::unique_ptr<PrintPage> HeadlessUi::beginPrint(Hwnd owner, std::string_view d
 }
 
 void HeadlessUi::setResponder(Responder* responder) { responder_ = responder; }
+
+// --- messages that do not wait ---
+
+Hwnd HeadlessUi::showNotice(std::string_view text, std::string_view caption, std::uint32_t flags) {
+    Window& w = table_.addNotice<Window>();
+    w.text = std::string(caption);
+    w.noticeText = std::string(text);
+    w.noticeFlags = flags;
+    w.visible = w.shownOnce = true;
+    noticesShown_.push_back({w.text, w.noticeText, flags});
+    return w.handle;
+}
+
+void HeadlessUi::closeNotice(Hwnd h) { table_.closeNotice(h); }
+
+std::vector<HeadlessUi::OpenNotice> HeadlessUi::openNotices() const {
+    std::vector<OpenNotice> out;
+    for (Hwnd h : table_.notices()) {
+        const Window* w = find(h);
+        out.push_back({h, {w->text, w->noticeText, w->noticeFlags}});
+    }
+    return out;
+}
 
 // --- the program ---
 

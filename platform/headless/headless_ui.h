@@ -107,6 +107,13 @@ public:
     const std::vector<Page>& pages() const { return pages_; }
     int printCount() const { return static_cast<int>(pages_.size()); }
     const std::vector<AskedMessage>& askedMessages() const { return asked_; }
+    // The notices open now, oldest first, and every notice ever shown, in order.
+    struct OpenNotice {
+        Hwnd handle = 0;
+        AskedMessage message;
+    };
+    std::vector<OpenNotice> openNotices() const;
+    const std::vector<AskedMessage>& shownNotices() const { return noticesShown_; }
     std::optional<int> postedQuit() const { return quitCode_; }
 
 private:
@@ -145,6 +152,7 @@ private:
     Responder* responder_ = nullptr;
     std::vector<Page> pages_;
     std::vector<AskedMessage> asked_;
+    std::vector<AskedMessage> noticesShown_;
     std::optional<int> quitCode_;
 };
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt/qt_notice.h"
 #include "platform/qt/qt_text.h"
 
 namespace ui {
@@ -34,13 +35,7 @@ int QtResponder::messageBox(std::string_view text, std::string_view caption, std
     box.setWindowTitle(qs(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(qs(text));
-    switch (flags & MB_ICONMASK) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
-    }
+    box.setIcon(messageIcon(flags));
     std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
     switch (flags & MB_TYPEMASK) {
     case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
@@ -53,6 +48,8 @@ int QtResponder::messageBox(std::string_view text, std::string_view caption, std
     QMessageBox::StandardButtons all;
     for (const auto& b : buttons) all |= b.first;
     box.setStandardButtons(all);
+    // Cancel carries its underlined letter, so that Alt+C answers it like the others.
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("&Cancel"));
     const std::size_t defIndex = std::min<std::size_t>((flags & MB_DEFMASK) >> 8, buttons.size() - 1);
     box.setDefaultButton(buttons[defIndex].first);
     box.setWindowModality(Qt::NonModal);

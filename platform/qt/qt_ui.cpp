@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "platform/qt/qt_notice.h"
 #include "platform/qt/qt_print.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_ui_impl.h"
@@ -35,7 +36,7 @@ QPlainTextEdit* QtUi::Impl::multiLine(Hwnd h) {
 
 TopWindow* QtUi::Impl::top(Hwnd h) {
     QtWindow* r = find(h);
-    return r && r->topLevel ? static_cast<TopWindow*>(r->widget.data()) : nullptr;
+    return r && r->topLevel && !r->notice ? static_cast<TopWindow*>(r->widget.data()) : nullptr;
 }
 
 Hwnd QtUi::Impl::handleOf(const QWidget* w) const {
@@ -197,7 +198,7 @@ void QtUi::showWindow(Hwnd h) {
     QtWindow* r = d_->find(h);
     if (!r) return;
     r->widget->show();
-    if (r->topLevel) {
+    if (r->topLevel && !r->notice) {
         // The offscreen platform has no stacking order to change.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) r->widget->raise();
         r->widget->activateWindow();
@@ -417,7 +418,7 @@ Hmenu QtUi::createMenu() {
 
 Hmenu QtUi::createPopupMenu() {
     QtMenu& mr = d_->table.menus().add<QtMenu>(false);
-    mr.qmenu = new QMenu();
+    mr.qmenu = new DropDownMenu();
     return mr.handle;
 }
 
@@ -475,6 +476,22 @@ std::unique_ptr<PrintPage> QtUi::beginPrint(Hwnd owner, std::string_view documen
 }
 
 void QtUi::setResponder(Responder* responder) { d_->responder = responder ? responder : &d_->defaultResponder; }
+
+// --- messages that do not wait ---
+
+Hwnd QtUi::showNotice(std::string_view text, std::string_view caption, std::uint32_t flags) {
+    QtWindow& r = d_->table.addNotice<QtWindow>();
+    const Hwnd h = r.handle;
+    // The person's close takes the record down too; the box itself goes later.
+    auto* box = new NoticeBox(text, caption, flags, [d = d_.get(), h] { d->table.closeNotice(h); });
+    r.widget = box;
+    r.client = box;
+    d_->byWidget[box] = h;
+    box->showBeside();
+    return h;
+}
+
+void QtUi::closeNotice(Hwnd h) { d_->table.closeNotice(h); }
 
 // --- the program ---
 

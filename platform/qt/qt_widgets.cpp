@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -197,6 +198,20 @@ int TopWindow::layoutRows() {
         y += h;
     }
     return y;
+}
+
+// --- menus ---
+
+void DropDownMenu::keyPressEvent(QKeyEvent* e) {
+    const bool escape = e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier;
+    QMenu::keyPressEvent(e);
+    if (!escape || isVisible()) return;
+    // The bar that opened this menu now has the focus, with its entry highlighted; a
+    // second Escape there hands the focus back to where it came from.
+    if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &again);
+    }
 }
 
 // --- one maker for each control class ---

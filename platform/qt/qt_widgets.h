@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,6 +72,17 @@ private:
     bool rowsDirty_ = true;
     int rowsWidth_ = -1;
     QList<QAction*> rowsEntries_;
+};
+
+// A drop-down menu of a menu bar. Escape closes it and gives the keyboard straight
+// back to the control that had it: Qt's own menu leaves the bar holding the focus
+// for a further Escape, and the next key a person types is lost there.
+class DropDownMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // One maker for each control class: the widget inside host, styled, placed at its

@@ -312,6 +312,34 @@ TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
     }
 }
 
+// A function whose arguments miss an operand (the text ends, or an operator, a ")"
+// or a "," comes where one should be) is still being typed: no message, and the
+// value it has always had there.
+TEST(Message, NoneWhileAnArgumentIsMissingAndTheValueStays) {
+    struct Row {
+        const char* text;
+        double value;  // what the text has always given
+    };
+    const Row rows[] = {
+        {"l", ERROR_VALUE},     {"log", ERROR_VALUE},       {"log(", ERROR_VALUE},
+        {"log()", ERROR_VALUE}, {"ln(2*", ERROR_VALUE},     {"log(sqrt", ERROR_VALUE},
+        {"-sqrt(-", 0.0},       {"gamma(-", -0.0},          {"K(", 1.5707963267948966},
+        {"sn(1,", 0.8414709848078965},
+    };
+    for (const Row& r : rows) {
+        RecordingSink sink;
+        EXPECT_TRUE(sameBits(eval(r.text, engine::Angle::Radians, &sink), r.value)) << r.text;
+        EXPECT_TRUE(sink.messages.empty()) << r.text << ": " << sink.messages.front().first;
+    }
+    RecordingSink sink;
+    for (std::string_view text : {"2+log", "log+5", "log-", "ln,", "3*ln/2"}) eval(text, engine::Angle::Degrees, &sink);
+    EXPECT_TRUE(sink.messages.empty()) << sink.messages.front().first;
+    // Once the operands are there, a value outside the domain is reported as before.
+    eval("log(0", engine::Angle::Degrees, &sink);
+    eval("log(sqrt0", engine::Angle::Degrees, &sink);
+    EXPECT_EQ(sink.messages.size(), 2u);
+}
+
 TEST(Message, GammaRejectsNaNAndKeepsIt) {
     RecordingSink sink;
     EXPECT_TRUE(std::isnan(eval("g(1E999-1E999)", engine::Angle::Degrees, &sink)));

@@ -27,6 +27,12 @@ public:
     virtual void clickButton(ui::Hwnd button) = 0;
     // Chooses item itemPos of the menu at barPos of the window's menu bar.
     virtual void chooseMenuItem(ui::Hwnd window, int barPos, int itemPos) = 0;
+    // Keys typed wherever the keyboard is now, one by one, as a person types them.
+    virtual void typeAtFocus(std::string_view keys) = 0;
+    // The window that has the keyboard (0 when none of ours has it).
+    virtual ui::Hwnd activeWindow() = 0;
+    // The person closes a notice with its OK button.
+    virtual void closeNoticeByHand(ui::Hwnd notice) = 0;
     // Lets pending window-system events run.
     virtual void settle() {}
 };

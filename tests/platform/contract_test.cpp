@@ -422,6 +422,40 @@ TEST_P(UiContract, FileDialogAndPrintAnswersComeFromTheResponder) {
     EXPECT_EQ(ui->beginPrint(window, "Bitmap Printing Test"), nullptr) << "a cancelled print dialog prints nothing";
 }
 
+// A notice is what a message raised while a person types needs: it waits for nobody
+// (the strict responder of the fixture would fail on a prompt), the keys typed after it
+// go on into the same box, and it closes by the program or by the person's hand.
+TEST_P(UiContract, ANoticeLeavesTheKeyboardWhereItWasAndClosesByHandOrByTheProgram) {
+    ui->setFocus(input);
+    backend->typeAtFocus("lo");
+    const Hwnd activeBefore = backend->activeWindow();
+    const Hwnd notice = ui->showNotice("The argument must be positive.", "Natural Log Error", MB_OK);
+    backend->settle();
+    ASSERT_TRUE(ui->isWindow(notice));
+    EXPECT_EQ(ui->getText(notice), "Natural Log Error");
+    EXPECT_EQ(backend->activeWindow(), activeBefore);
+    EXPECT_EQ(ui->getFocus(), input);
+    backend->typeAtFocus("g(1000)");
+    EXPECT_EQ(ui->getText(input), "log(1000)") << "every key after the notice reached the box";
+
+    const Hwnd second = ui->showNotice("The argument must be positive.", "Base 10 Log Error", MB_OK);
+    backend->settle();
+    ui->closeNotice(notice);
+    backend->closeNoticeByHand(second);
+    backend->settle();
+    EXPECT_FALSE(ui->isWindow(notice));
+    EXPECT_FALSE(ui->isWindow(second));
+
+    ui->closeNotice(window);
+    ui->closeNotice(input);
+    ui->closeNotice(0);
+    EXPECT_TRUE(ui->isWindow(window)) << "closeNotice leaves everything but notices alone";
+    EXPECT_TRUE(ui->isWindow(input));
+    EXPECT_EQ(proc.changesOf(input), 9);
+    EXPECT_EQ(proc.closes, 0);
+    EXPECT_TRUE(responder.prompts().empty());
+}
+
 TEST_P(UiContract, CallsToTheNullHandleDoNothing) {
     ui->setText(input, "5");
     ui->setFocus(input);

@@ -17,6 +17,10 @@ public:
         ui_.clickCommand(window, ui_.menuItem(sub, itemPos).id);
     }
 
+    void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
+    ui::Hwnd activeWindow() override { return ui_.activeWindow(); }
+    void closeNoticeByHand(ui::Hwnd notice) override { ui_.userClose(notice); }
+
 private:
     ui::HeadlessUi ui_;
 };

@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,8 +42,23 @@ public:
         QMenu* menu = bar ? bar->actions().value(barPos)->menu() : nullptr;
         if (menu) menu->actions().value(itemPos)->trigger();
     }
+    void typeAtFocus(std::string_view keys) override {
+        for (const QChar c : QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size()))) {
+            QWidget* target = QApplication::focusWidget();
+            if (!target) target = QApplication::activeWindow();
+            if (!target) return;
+            QTest::keyClicks(target, QString(c));
+            settle();
+        }
+    }
+    ui::Hwnd activeWindow() override { return ui_.handleOf(QApplication::activeWindow()); }
+    void closeNoticeByHand(ui::Hwnd notice) override {
+        if (auto* box = qobject_cast<QMessageBox*>(ui_.widget(notice)))
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
     void settle() override {
-        QCoreApplication::processEvents();
+        // An activation can answer another one, a turn later.
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

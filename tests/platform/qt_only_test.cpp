@@ -195,6 +195,27 @@ TEST_F(QtBackEnd, AMessageBoxHasTheButtonsIconAndDefaultOfItsFlags) {
     }
 }
 
+// Every button of a question carries its underlined letter; Alt and the letter answer.
+TEST_F(QtBackEnd, AltAndTheUnderlinedLetterAnswerAYesNoCancelQuestion) {
+    const std::pair<Qt::Key, int> rows[] = {{Qt::Key_Y, IDYES}, {Qt::Key_N, IDNO}, {Qt::Key_C, IDCANCEL}};
+    for (const auto& [key, answer] : rows) {
+        SCOPED_TRACE(answer);
+        QString cancelText;
+        whenABoxIsOpen([&, key = key](QMessageBox* box) {
+            cancelText = box->button(QMessageBox::Cancel)->text();
+            QTest::keyClick(box, key, Qt::AltModifier);
+            // The button shows itself pressed for a moment before it answers.
+            QTest::qWait(300);
+            // A letter that answers nothing leaves the box open: Yes ends it, wrongly.
+            if (box->isVisible()) box->button(QMessageBox::Yes)->click();
+        });
+        EXPECT_EQ(qt.messageBox("Do you want to save present calculation?", "Reminder",
+                                MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON2),
+                  answer);
+        EXPECT_EQ(cancelText, "&Cancel");
+    }
+}
+
 TEST_F(QtBackEnd, TheSaveDialogOffersTheProposedPathWholeAlsoInAFolderYetToBeMade) {
     struct Row {
         const char* rule;

@@ -159,7 +159,6 @@ TEST_F(Assembly, LayoutWithZeroThreeFourAndTwentyNineBoxes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.boxes);
         for (; made < row.boxes; ++made) {
-            if (made == 28) responder.expectMessage("Warning", "Popup list at maximum length!");
             type("1+");
         }
         EXPECT_EQ(layout(), row.layout);
@@ -174,18 +173,25 @@ TEST_F(Assembly, LayoutWithZeroThreeFourAndTwentyNineBoxes) {
     }
 }
 
-TEST_F(Assembly, TwentyNinthBoxWarnsAndTheThirtiethOperatorStaysInTheInput) {
+// The warning is a notice: the keys typed after it go on into the input, and it stays
+// until the person closes it, shown once however often the full column is met.
+TEST_F(Assembly, TwentyNinthBoxWarnsAndTheKeysAfterItStayInTheInput) {
     for (int i = 0; i < 28; ++i) type("1+");
-    EXPECT_EQ(responder.prompts().size(), 0u);
-    responder.expectMessage({"Warning", "Popup list at maximum length!", ui::IDOK, ui::MB_OK, {}});
+    EXPECT_TRUE(ui.shownNotices().empty());
     type("1+");
-    responder.verifyDone();
     EXPECT_EQ(sheet.boxCount(), sheet::MAX_POPUP - 1);
+    ASSERT_EQ(ui.openNotices().size(), 1u);
+    EXPECT_EQ(ui.openNotices()[0].message.caption, "Warning");
+    EXPECT_EQ(ui.openNotices()[0].message.text, "Popup list at maximum length!");
+    EXPECT_EQ(ui.openNotices()[0].message.flags, ui::MB_OK);
+    EXPECT_EQ(ui.getFocus(), input());
 
     std::string expected;
     for (int i = 0; i < 29; ++i) expected += std::string(i == 0 ? "1" : "+1") + "@" + std::to_string(35 + 20 * i) + " ";
-    EXPECT_EQ(type("1+"), expected + "| +1+@615 = 30.00@637 Fixed-2 Degrees | clean 0 | h 710");
-    EXPECT_EQ(type("1"), expected + "| +1+1@615 = 31.00@637 Fixed-2 Degrees | clean 0 | h 710");
+    EXPECT_EQ(type("30+31+"), expected + "| +30+31+@615 = 90.00@637 Fixed-2 Degrees | clean 0 | h 710");
+    EXPECT_EQ(ui.openNotices().size(), 1u) << "the refreshes after it leave the warning open";
+    EXPECT_EQ(ui.shownNotices().size(), 1u);
+    EXPECT_TRUE(responder.prompts().empty());
 }
 
 // A new box also needs nextPopup * 20 below the screen height minus 160.

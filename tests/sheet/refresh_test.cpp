@@ -1,6 +1,8 @@
-// The result refresh, the angle and display-mode commands, and refreshes that run
-// while an engine message is open.
+// The result refresh, the angle and display-mode commands, and the engine's messages
+// raised while a person types.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/sheet/sheet_fixture.h"
 
@@ -68,40 +70,75 @@ TEST_F(Refresh, DisplayModeCommandsReformatWithoutReassembling) {
     }
 }
 
-// Engine messages have no owner window, so the person can edit the sheet while one
-// is open. The refresh suspended in the message must not then overwrite the newer
-// result, nor read texts that the nested assembly has replaced.
-TEST_F(Refresh, EditWhileAnEngineMessageIsOpenKeepsTheNewerResult) {
-    responder.expectMessage("Inverse sine Error", ui::ScriptedResponder::anyText, ui::IDOK,
-                            [this] { ui.setText(input(), "7*1.00000000000000000000"); });
-    // Long enough to live on the heap: reading it after the nested assembly
-    // replaced it would read freed memory.
-    ui.setText(input(), "asin(2)*1.00000000000000000000");
-    EXPECT_EQ(view(), "| 7*1.00000000000000000000@95 = 7.00@117 Fixed-2 Degrees | clean 0 | h 190");
-}
-
-TEST_F(Refresh, TypingWhileAVariableMessageIsOpenKeepsTheNewerResult) {
-    command(40);
-    {
-        const sheet::Sheet::SuppressChange quiet(sheet);  // read by the next assembly
-        ui.setText(controls().variableBoxes[0], "sqrt(-4)*1.00000000000000000000");
+// Engine messages raised while a person types are notices: they wait for nobody (the
+// responder would fail the test on a prompt) and leave the focus in the box.
+class RefreshNotices : public SheetTest {
+protected:
+    // The open notices as "Caption: text" lines, oldest first.
+    std::vector<std::string> open() const {
+        std::vector<std::string> lines;
+        for (const auto& n : ui.openNotices()) lines.push_back(n.message.caption + ": " + n.message.text);
+        return lines;
     }
-    responder.expectMessage("Square Root Error", ui::ScriptedResponder::anyText, ui::IDOK, [this] {
-        selectAll(controls().variableBoxes[0]);
-        ui.typeText("3.00000000000000000000");
-        ui.setFocus(input());
-    });
-    EXPECT_EQ(type("x"), "| x@184 = 3.00@206 Fixed-2 Degrees | clean 0 | h 279");
-    EXPECT_EQ(sheet.variableTexts()[0], "3.00000000000000000000");
+    int shown() const { return static_cast<int>(ui.shownNotices().size()); }
+    // Types each key and writes down the notices open after it.
+    std::vector<std::string> typeEach(std::string_view keys) {
+        std::vector<std::string> after;
+        for (char c : keys) {
+            type(std::string(1, c));
+            std::string line = std::string(1, c) + ":";
+            for (const std::string& n : open()) line += " [" + n + "]";
+            after.push_back(line);
+        }
+        return after;
+    }
+};
+
+constexpr const char* ASIN = "Inverse sine Error: The argument must be between\n-1 and +1 for inverse sine.";
+
+TEST_F(RefreshNotices, TypingLogOf1000InOneGoRaisesNothingAndKeepsEveryKey) {
+    typeEach("log(1000)");
+    EXPECT_EQ(view(), "| log(1000)@95 = 3.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(ui.getFocus(), input());
 }
 
-TEST_F(Refresh, ModeCommandWhileAMessageIsOpenWins) {
-    responder.expectMessage("Natural Log Error", ui::ScriptedResponder::anyText, ui::IDOK,
-                            [this] { command(99); });
-    // The nested mode change refreshes the same text and shows its message again.
-    responder.expectMessage("Natural Log Error", ui::ScriptedResponder::anyText);
-    ui.setText(input(), "ln0");
-    EXPECT_EQ(view(), "| ln0@95 = ERROR@117 Floating-14 Degrees | clean 0 | h 190");
+// Shown once while the fault lasts, closed by the refresh that no longer raises it;
+// a message that the person closed comes back when the fault is met again.
+TEST_F(RefreshNotices, AMessageShowsOnceWhileItsFaultLastsAndClosesWhenMended) {
+    // "asin(" leaves its argument missing; "asin(2" is out of the domain until
+    // Backspace takes the 2 away.
+    const std::string asin = std::string(" [") + ASIN + "]";
+    EXPECT_EQ(typeEach("asin(20)\b\b\b-"),
+              (std::vector<std::string>{"a:", "s:", "i:", "n:", "(:", "2:" + asin, "0:" + asin, "):" + asin,
+                                        "\b:" + asin, "\b:" + asin, "\b:", "-:"}));
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(view(), "| asin(-@95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+
+    type("2");
+    ASSERT_EQ(ui.openNotices().size(), 1u);
+    ui.userClose(ui.openNotices()[0].handle);
+    EXPECT_EQ(ui.getFocus(), input());
+    type("0");
+    EXPECT_EQ(open(), std::vector<std::string>{ASIN}) << "closed by hand, shown again by the next refresh";
+    EXPECT_EQ(shown(), 3);
+    EXPECT_TRUE(responder.prompts().empty());
+}
+
+// A faulty variable raises its message on every refresh; it is shown once, beside the
+// input's own, and goes when the variable is mended.
+TEST_F(RefreshNotices, AFaultyVariablesMessageStaysOneNoticeUntilTheVariableIsMended) {
+    setVariables({"sqrt(-4)", "0.0", "0.0"});
+    type("x+ln0");
+    EXPECT_EQ(open(), (std::vector<std::string>{"Square Root Error: The argument must be positive.",
+                                                "Natural Log Error: The argument must be positive."}));
+    const int before = shown();
+    type("\b5");
+    EXPECT_EQ(open(), std::vector<std::string>{"Square Root Error: The argument must be positive."});
+    EXPECT_EQ(shown(), before);
+    setVariables({"4", "0.0", "0.0"});
+    EXPECT_TRUE(open().empty());
+    EXPECT_EQ(view(), "x@75 | +ln5@95 = 5.61@117 Fixed-2 Degrees | clean 0 | h 190");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -126,12 +127,78 @@ TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {
     EXPECT_EQ(rgb(183, 140), 0xFFFFC6u);
 }
 
-TEST_F(QtShellTest, DomainErrorShowsAMessageBoxThatTheResponderAnswers) {
-    responder.expectMessage({"Inverse sine Error", ui::ScriptedResponder::anyText, ui::IDOK, ui::MB_OK, {}});
-    QTest::keyClicks(inputEdit(), "asin(2");
-    responder.verifyDone();
-    EXPECT_EQ(responder.prompts().size(), 1u);
-    EXPECT_EQ(inputEdit()->text(), "asin(2");
+// Keys go where a real keyboard sends them: to the widget that has the focus, in the
+// window that is active. After each key every pending event runs, as between two
+// real key presses.
+void typeAtKeyboard(const QString& keys) {
+    for (const QChar c : keys) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = QApplication::activeWindow();
+        ASSERT_NE(target, nullptr) << "no widget has the keyboard before " << QString(c).toStdString();
+        QTest::keyClicks(target, QString(c));
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    }
+}
+
+// The message boxes shown beside the window (notices), by caption.
+std::vector<std::string> visibleNotices() {
+    std::vector<std::string> captions;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible()) captions.push_back(w->windowTitle().toStdString());
+    return captions;
+}
+
+// Engine messages while typing neither wait (the responder would record a prompt) nor
+// take the keyboard: every key lands in the input box.
+TEST_F(QtShellTest, TypingLogOf1000AtTheKeyboardKeepsEveryKeyAndLeavesNoMessage) {
+    inputEdit()->setFocus();
+    typeAtKeyboard("log(1000)");
+    EXPECT_EQ(inputEdit()->text(), "log(1000)");
+    EXPECT_EQ(edit(controls().resultBox)->text(), "3.00");
+    EXPECT_TRUE(visibleNotices().empty());
+    EXPECT_TRUE(responder.prompts().empty());
+}
+
+TEST_F(QtShellTest, AnEngineMessageIsANoticeThatKeepsTheKeyboardAndClosesWhenMended) {
+    inputEdit()->setFocus();
+    typeAtKeyboard("asin(2");
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{"Inverse sine Error"});
+    EXPECT_EQ(QApplication::activeWindow(), ui.widget(main));
+    EXPECT_EQ(QApplication::focusWidget(), inputEdit());
+    typeAtKeyboard("0\b\b");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(visibleNotices().empty());
+    EXPECT_EQ(inputEdit()->text(), "asin(");
+    EXPECT_TRUE(responder.prompts().empty());
+}
+
+// The 29th box's warning stays open while the keys after it go on into the input.
+TEST_F(QtShellTest, TheMaximumLengthWarningLeavesTheKeysAfterItInTheInput) {
+    inputEdit()->setFocus();
+    typeAtKeyboard(QString("1+").repeated(29));
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{"Warning"});
+    typeAtKeyboard("30+31+");
+    EXPECT_EQ(inputEdit()->text(), "+30+31+");
+    EXPECT_EQ(edit(controls().resultBox)->text(), "90.00");
+    EXPECT_EQ(visibleNotices(), std::vector<std::string>{"Warning"});
+    EXPECT_TRUE(responder.prompts().empty());
+}
+
+// Alt+D opens the Display menu from the keyboard; Escape closes it and gives the
+// keyboard straight back to the input box, so that the next key is not lost.
+TEST_F(QtShellTest, EscapeFromAMenuOpenedWithAltGivesTheNextKeyToTheInput) {
+    inputEdit()->setFocus();
+    typeAtKeyboard("12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_EQ(popup, menu(3)) << "Alt+D opens the Display menu";
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    typeAtKeyboard("3");
+    EXPECT_EQ(inputEdit()->text(), "123");
+    EXPECT_EQ(QApplication::focusWidget(), inputEdit());
 }
 
 TEST_F(QtShellTest, RecallPutsTheMemoryOnTheSystemClipboardAndPastesIt) {

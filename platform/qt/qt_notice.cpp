@@ -1,0 +1,58 @@
+#include "platform/qt/qt_notice.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include <utility>
+
+#include "platform/qt/qt_text.h"
+#include "platform/ui_ops.h"
+
+namespace ui {
+
+QMessageBox::Icon messageIcon(std::uint32_t flags) {
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+NoticeBox::NoticeBox(std::string_view text, std::string_view caption, std::uint32_t flags,
+                     std::function<void()> closed)
+    : closed_(std::move(closed)) {
+    setWindowTitle(qs(caption));
+    setTextFormat(Qt::PlainText);
+    setText(qs(text));
+    setIcon(messageIcon(flags));
+    setStandardButtons(QMessageBox::Ok);
+    setWindowModality(Qt::NonModal);
+    // Window systems that honour it map the box without giving it the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    connect(this, &QDialog::finished, this, [this] {
+        if (auto closed = std::exchange(closed_, nullptr)) closed();
+    });
+}
+
+void NoticeBox::showBeside() {
+    returnTo_ = QApplication::activeWindow();
+    // The offscreen platform activates every window it shows, whatever it is asked:
+    // that activation goes straight back to the window that had the keyboard.
+    giveBack_ = QGuiApplication::platformName() == QLatin1String("offscreen");
+    show();
+}
+
+bool NoticeBox::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && giveBack_) {
+        giveBack_ = false;
+        if (returnTo_ && returnTo_ != this) {
+            returnTo_->activateWindow();
+            return true;
+        }
+    }
+    return QMessageBox::event(e);
+}
+
+}  // namespace ui
