@@ -6,22 +6,19 @@
 
 namespace sheet {
 
-// The store's limit message has no owner window, so while it is open the person can
-// still pop boxes or show the panel, and the sheet grows again. Those boxes go with
-// the others, and the sheet is put back to its base size once more.
+// The store reads terms, input and result before anything here changes them. A store
+// that refuses the calculation (At Limit) leaves the sheet exactly as it is. One that
+// waits for the person while it stores may see more boxes popped meanwhile: those go
+// with the others, and the sheet ends at its base size all the same.
 void Sheet::clearCommand(CalcSaver& saver) {
-    applyBaseLayout();
-    // The store reads terms, input and result before anything below changes them;
-    // whatever it answers (its limit message included) the sheet is cleared.
-    saver.saveCalculation();
+    if (!saver.saveCalculation()) return;
     destroyPopupBoxes();
     applyBaseLayout();
     clearTerms();
 }
 
 void Sheet::clearSaveCommand(CalcSaver& saver) {
-    applyBaseLayout();
-    saver.saveCalculation();
+    if (!saver.saveCalculation()) return;
     destroyPopupBoxes();
     applyBaseLayout();
     // The nested change path inside the write recomputes resultText, so keep the

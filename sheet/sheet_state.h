@@ -103,7 +103,9 @@ struct SheetLayout {
 class CalcSaver {
 public:
     virtual ~CalcSaver() = default;
-    virtual void saveCalculation() = 0;
+    // False when the store refused it (it is full, and has said so): then nothing of
+    // the sheet may change, or that calculation would be gone.
+    virtual bool saveCalculation() = 0;
 };
 
 // The calculation on screen. Its boxes, its term slots and the next free slot belong

@@ -136,13 +136,13 @@ void SavedCalcs::redrawMenuBar() {
     ops.drawMenuBar(window);
 }
 
-void SavedCalcs::saveCalculation() {
+bool SavedCalcs::saveCalculation() {
     if (store.savedCount >= MAX_SAVED) {
         std::string text = "You have saved the maximum number of calculations, ";
         appendInt(text, MAX_SAVED);
         text += ",\nUse clear calculations to start over";
         ui().messageBox(text, "At Limit", ui::MB_OK);
-        return;
+        return false;
     }
     ui::Hmenu menu = memoryMenu();
     if (store.savedCount == 0) appendClearItems(menu);
@@ -150,6 +150,7 @@ void SavedCalcs::saveCalculation() {
     redrawMenuBar();
     ++store.savedCount;
     store.savedBlocks[store.savedCount] = currentBlock();
+    return true;
 }
 
 void SavedCalcs::clearCalculations() {
@@ -168,8 +169,8 @@ void SavedCalcs::clearCalculations() {
 void SavedCalcs::recallCalculation(int n) {
     if (n < 1 || n > store.savedCount) return;
     ui::UiOps& ops = ui();
-    // Only emptiness matters here.
-    if (!ops.getText(sheet_.controls().inputBox, 10).empty()) {
+    // Whatever the sheet shows would be replaced: a box, or anything in the input.
+    if (sheet_.boxCount() > 0 || !ops.getText(sheet_.controls().inputBox, 2).empty()) {
         int answer = ops.messageBox(
             "Do you want to overwrite present calculation?\n"
             "Use Clear or Clear/Save button to save present calculation.",

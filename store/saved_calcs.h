@@ -51,7 +51,7 @@ public:
 
     SavedCalcStore store;
 
-    void saveCalculation() override;
+    bool saveCalculation() override;
     void clearCalculations();
     void recallCalculation(int n);
     void rebuildRecallMenu(int n);

@@ -1,5 +1,6 @@
-// Clear and Clear/Save: the sheet back to its base size first, the calculation
-// handed to the store as it stood, then the boxes gone and the next input started.
+// Clear and Clear/Save: the calculation handed to the store as it stands, then the
+// boxes gone, the sheet at its base size and the next input started; or, when the
+// store refuses it, nothing changed at all.
 #include <string>
 
 #include "tests/sheet/sheet_fixture.h"
@@ -9,15 +10,15 @@ namespace {
 
 using Clear = SheetTest;
 
-TEST_F(Clear, WithFourBoxesShrinksBeforeSavingAndClears) {
+TEST_F(Clear, WithFourBoxesSavesThenClearsAndShrinks) {
     type("1+2+3+4+5");
     ASSERT_EQ(layout(), "input 115 result 137 clearSave 100 clear 130 h 210");
     ui.setFocus(box(0));
     command(3);
     ASSERT_EQ(saver.calls.size(), 1u);
     EXPECT_EQ(saver.calls[0],
-              "at save: 1@35 +2@55 +3@75 +4@95 | +5@95 = 15.00@117 Fixed-2 Degrees | clean 0 | h 190"
-              " | input 95 result 117 clearSave 80 clear 110 h 190");
+              "at save: 1@35 +2@55 +3@75 +4@95 | +5@115 = 15.00@137 Fixed-2 Degrees | clean 0 | h 210"
+              " | input 115 result 137 clearSave 100 clear 130 h 210");
     EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
     EXPECT_EQ(sheet.boxCount(), 0);
     EXPECT_EQ(sheet.expressionText(), "");
@@ -64,6 +65,24 @@ TEST_F(Clear, BoxesPoppedWhileTheStoreIsAskingGoAndTheSheetEndsAtItsBase) {
     ASSERT_EQ(typingSaver.calls.size(), 1u);
     EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
     EXPECT_EQ(layout(), "input 95 result 117 clearSave 80 clear 110 h 190");
+}
+
+// A full store refuses the calculation (and says so): Clear and Clear/Save then leave
+// every box, the input, the answer, the layout and the focus as they were.
+TEST_F(Clear, RefusedByTheStoreBothLeaveTheSheetExactlyAsItWas) {
+    type("1+2+3+4+5");
+    ui.setFocus(box(1));
+    ui.setCaret(box(1), 1);
+    const std::string before = view() + " | " + layout();
+    saver.full = true;
+    for (int button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
+        SCOPED_TRACE(button);
+        command(button);
+        EXPECT_EQ(view() + " | " + layout(), before);
+        EXPECT_EQ(ui.getFocus(), box(1));
+        EXPECT_EQ(ui.caret(box(1)), 1);
+    }
+    EXPECT_EQ(saver.calls.size(), 2u);
 }
 
 // Only the E of ERROR passes the input filter, and the trailing rule drops it.

@@ -23,8 +23,12 @@ namespace sheet_test {
 class RecordingSaver : public sheet::CalcSaver {
 public:
     explicit RecordingSaver(std::function<std::string()> snapshot) : snapshot_(std::move(snapshot)) {}
-    void saveCalculation() override { calls.push_back(snapshot_()); }
+    bool saveCalculation() override {
+        calls.push_back(snapshot_());
+        return !full;
+    }
     std::vector<std::string> calls;
+    bool full = false;  // refuses every calculation, as a store at its limit does
 
 private:
     std::function<std::string()> snapshot_;

@@ -92,7 +92,7 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     EXPECT_EQ(memoryItems().back(), "Recall Calc &30 #150");
     EXPECT_EQ(calcs.store.savedBlocks[30], "30=30.00\nSaved: 10/29/2007 3:05 PM");
 
-    // The 31st is refused with the limit message; the button still clears the sheet.
+    // The 31st is refused with the limit message, and the sheet keeps it.
     expectMessage("At Limit",
                              "You have saved the maximum number of calculations, 30,\n"
                              "Use clear calculations to start over",
@@ -102,8 +102,9 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     responder.verifyDone();
     EXPECT_EQ(calcs.store.savedCount, 30);
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
-    EXPECT_EQ(input(), "");
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(boxes(), std::vector<std::string>{"31"});
+    EXPECT_EQ(input(), "+1");
+    EXPECT_EQ(result(), "32.00");
 
     command(store::ID_CLEAR_CALCULATIONS);
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
@@ -128,11 +129,10 @@ TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
     EXPECT_EQ(windowHeight(), grownTo);  // no base layout here
 }
 
-// An empty input box skips the question, even with boxes on screen; they are replaced.
-TEST_F(SavedCalcsTest, RecallIntoEmptyInputAsksNothing) {
+// Only a sheet that shows nothing, no box and an empty input, is replaced without a question.
+TEST_F(SavedCalcsTest, RecallIntoAnEmptySheetAsksNothing) {
     store("1+2+3");
-    type("5+6+\b");
-    ASSERT_EQ(boxes(), (std::vector<std::string>{"5", "+6"}));
+    ASSERT_TRUE(boxes().empty());
     ASSERT_EQ(input(), "");
     sheet.markClean();
 
@@ -146,24 +146,27 @@ TEST_F(SavedCalcsTest, RecallIntoEmptyInputAsksNothing) {
     EXPECT_EQ(ui.children(mainWindow, sheet::ID_POPUP_BOX).size(), 2u);
 }
 
-TEST_F(SavedCalcsTest, RecallOverNonEmptyInputAsks) {
+TEST_F(SavedCalcsTest, RecallOverASheetThatShowsAnythingAsks) {
     const std::string question =
         "Do you want to overwrite present calculation?\nUse Clear or Clear/Save button to save present calculation.";
     struct Row {
         const char* name;
+        const char* typed;  // what the sheet shows when Recall comes
         int answer;
         std::vector<std::string> boxes;
         const char* input;
     };
     const Row rows[] = {
-        {"no keeps the sheet", ui::IDNO, {"8"}, "+9"},
-        {"yes recalls", ui::IDYES, {"1"}, "+2"},
+        {"no keeps boxes and input", "8+9", ui::IDNO, {"8"}, "+9"},
+        {"yes recalls over them", "8+9", ui::IDYES, {"1"}, "+2"},
+        {"boxes alone ask too", "8+9+\b", ui::IDNO, {"8", "+9"}, ""},
+        {"an input alone asks too", "8", ui::IDNO, {}, "8"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         calcs.clearCalculations();
         store("1+2");
-        type("8+9");
+        type(row.typed);
         expectMessage("Overwrite?", question, row.answer,
                                  ui::MB_YESNO | ui::MB_ICONHAND | ui::MB_DEFBUTTON2);
         command(121);
