@@ -141,10 +141,12 @@ void CalcFile::openCalcText(std::string_view text) {
     if (!warning.empty()) ui().messageBox(warning, "Warning-Open File", ui::MB_OK);
 }
 
-void CalcFile::newCalculation() { calcs_.clearCalculations(); }
+void CalcFile::newCalculation() {
+    if (offerToSave()) calcs_.clearCalculations();
+}
 
 void CalcFile::openCommand() {
-    if (!chooseOpenFile()) return;
+    if (!offerToSave() || !chooseOpenFile()) return;
     // The name is taken before the file is read, so it stays even when reading fails.
     takeChosenName(openDialogName_);
     openCalcFile();
@@ -165,23 +167,21 @@ void CalcFile::saveAsCommand() {
 }
 
 void CalcFile::closePrompt() {
-    if (sheet().isClean()) {
-        ui().postQuit(0);
-        return;
-    }
+    if (offerToSave()) ui().postQuit(0);
+}
+
+bool CalcFile::offerToSave() {
+    if (sheet().isClean()) return true;
     int answer = ui().messageBox("Do you want to save present calculation?", "Reminder",
                                  ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
-    if (answer == ui::IDNO) {
-        ui().postQuit(0);
-        return;
-    }
-    if (answer != ui::IDYES) return;  // Cancel, or the box closed without an answer
+    if (answer == ui::IDNO) return true;
+    if (answer != ui::IDYES) return false;  // Cancel, or the box closed without an answer
     if (currentFileName.empty()) {
-        if (!chooseSaveFile()) return;
+        if (!chooseSaveFile()) return false;
         takeChosenName(saveDialogName_);
     }
-    // Only a file that was really written lets the program end.
-    if (save()) ui().postQuit(0);
+    // Only a file that was really written lets the work go.
+    return save();
 }
 
 }  // namespace store

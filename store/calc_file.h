@@ -37,6 +37,10 @@ public:
     void saveAsCommand();   // 34
     // Every close request of the main window; posts the quit when the program should end.
     void closePrompt();
+    // The close prompt's question, asked before the work on screen is closed or
+    // replaced (Exit, New Calculation, Open): true when that may go on, because the
+    // sheet is clean, the person answered No, or Yes saved it.
+    bool offerToSave();
 
     static std::string defaultFileName();
 

@@ -138,7 +138,12 @@ const CommandCase COMMAND_CASES[] = {
          ASSERT_EQ(t.responder.prompts().size(), 1u);
          EXPECT_EQ(t.responder.prompts()[0].text.rfind("CalculatorByQuor- Version 9.0\n\n", 0), 0u);
      }},
-    {"NewCalculation31EmptiesStoreAndSheet", 31, [](ShellTest& t) { twoStoredCalculations(t); t.type("9"); },
+    {"NewCalculation31EmptiesStoreAndSheet", 31,
+     [](ShellTest& t) {
+         twoStoredCalculations(t);
+         t.type("9");
+         t.responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDNO);
+     },
      [](ShellTest& t) {
          EXPECT_EQ(t.window->savedCalcs().store.savedCount, 0);
          EXPECT_EQ(t.visible().input, "");

@@ -38,7 +38,11 @@ protected:
         expectOpenDialog(path);
         command(32);
     }
-    void expectOpenDialog(const std::string& path) { responder.expectFileDialog(Kind::Open, "Open File", path); }
+    // Open's dialog; work on screen that was not saved is let go first (No).
+    void expectOpenDialog(const std::string& path) {
+        if (!sheet.isClean()) responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDNO);
+        responder.expectFileDialog(Kind::Open, "Open File", path);
+    }
     // The example file's calculations typed at their times.
     void typeExample() {
         now.minute = 5;
@@ -79,7 +83,7 @@ TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
     EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
     EXPECT_EQ(file.currentFileName, DATA + "/two_stored.qor");
-    EXPECT_TRUE(responder.messageLines().empty());
+    EXPECT_EQ(responder.messageLines(), std::vector<std::string>{"Reminder: Do you want to save present calculation?"});
 }
 
 // Thirty stored calculations of many terms: far over 800 bytes, count written with two digits.
