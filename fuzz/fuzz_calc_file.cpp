@@ -177,10 +177,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     // The parse alone: blocks lie inside the text, and never more than it can hold.
-    store::CalcFileContents contents = store::parseCalcFile(text);
+    store::CalcFileContents contents = store::parseCalcFile(text, store::MAX_SAVED);
     std::size_t total = 0;
     for (const std::string& block : contents.blocks) total += block.size() + 2;
-    if (total > size + 2) std::abort();
+    if (total > size + 2 || contents.blocks.size() > store::MAX_SAVED + 1u) std::abort();
 
     StandInUi ui;
     sheet::Sheet sheet(ui);
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store::SavedCalcs calcs(sheet, [] { return store::LocalTime{2007, 10, 29, 15, 5}; });
     store::CalcFile file(calcs);
     file.currentFileName = "fuzz.qor";
-    file.openCalcText(text);
+    file.openCalcText(std::string(text));
 
     // The menu holds one recall item per stored calculation, and the clear items with them.
     int n = calcs.store.savedCount;
@@ -212,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read writes out and reads back the same.
     std::string current = calcs.currentBlock();
     const std::span<const std::string> stored(calcs.store.savedBlocks.data() + 1, static_cast<std::size_t>(n));
-    store::CalcFileContents again = store::parseCalcFile(store::calcFileText(stored, current));
+    store::CalcFileContents again = store::parseCalcFile(store::calcFileText(stored, current), store::MAX_SAVED);
     if (again.count != n + 1 || again.fewerThanCount || static_cast<int>(again.blocks.size()) != n + 1) std::abort();
     for (int i = 1; i <= n; ++i)
         if (again.blocks[static_cast<std::size_t>(i - 1)] != calcs.store.savedBlocks[static_cast<std::size_t>(i)]) std::abort();

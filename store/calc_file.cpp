@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "store/safe_write.h"
 
@@ -63,11 +66,24 @@ void CalcFile::takeChosenName(const std::string& name) {
     ui().setText(sheet().controls().fileNameBox, currentFileName);
 }
 
+// What stands at the name is read before anything is written: a text of the
+// person's own (one opened by mistake and refused, a name typed wrong) is no
+// calculation file, and writing over it would lose it.
+bool CalcFile::mayReplace() {
+    std::optional<std::string> start = readFileStart(currentFileName, CALC_FILE_MAGIC.size());
+    if (!start || *start == CALC_FILE_MAGIC) return true;
+    int answer = ui().messageBox(currentFileName + " is not a calculation file. Replace it?", "Save File",
+                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    return answer == ui::IDYES;
+}
+
 bool CalcFile::writeCalcFile() {
+    if (!mayReplace()) return false;
     const int stored = std::clamp(calcs_.store.savedCount, 0, MAX_SAVED);
-    const std::string text =
-        calcFileText(std::span(calcs_.store.savedBlocks).subspan(1, static_cast<std::size_t>(stored)),
-                     calcs_.currentBlock());
+    std::vector<std::string> storedBytes;
+    storedBytes.reserve(static_cast<std::size_t>(stored));
+    for (int n = 1; n <= stored; ++n) storedBytes.push_back(spelling_.write(calcs_.store.savedBlocks[n]));
+    const std::string text = calcFileText(storedBytes, spelling_.write(calcs_.currentBlock()));
     std::string reason;
     if (writeFileSafely(currentFileName, text, reason)) return true;
     ui().messageBox("Can't save the file " + currentFileName + ":\n" + reason + ".\n\nThe calculation was not saved.",
@@ -86,59 +102,83 @@ bool CalcFile::save() {
     return written;
 }
 
-void CalcFile::openCalcFile() {
+CalcFile::OpenOutcome CalcFile::openCalcFile() {
     std::string text;
     std::string reason;
-    if (!readWholeFile(currentFileName, text, reason)) {
+    switch (readWholeFile(currentFileName, text, reason)) {
+    case ReadOutcome::Read:
+        break;
+    case ReadOutcome::Missing:
         ui().messageBox("Can't open the file " + currentFileName +
                             ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
                         "Error-Open File", ui::MB_OK);
-        return;
+        return OpenOutcome::NotRead;
+    case ReadOutcome::Failed:
+        ui().messageBox("Can't open the file " + currentFileName + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
+        return OpenOutcome::NotRead;
     }
-    openCalcText(text);
+    return openCalcText(std::move(text));
 }
 
-void CalcFile::openCalcText(std::string_view text) {
-    CalcFileContents contents = parseCalcFile(text);
+CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
+    normalizeLineEnds(text);
+    CalcFileContents contents = parseCalcFile(text, MAX_SAVED);
     if (!contents.magicOk) {
         ui().messageBox("Not a 'Calculator by Quor' File Type", "Bad File", ui::MB_OK);
-        return;
+        return OpenOutcome::BadFile;
     }
+    if (!contents.usable()) {
+        ui().messageBox("The file " + currentFileName + " holds no calculation that could be read.", "Bad File",
+                        ui::MB_OK);
+        return OpenOutcome::NothingUsable;
+    }
+    std::string().swap(text);  // only the blocks kept are needed from here on
     calcs_.clearCalculations();
+    spelling_.forget();
 
     // Every block but the last is a stored calculation; the last one was on screen.
-    int present = static_cast<int>(contents.blocks.size());
-    int stored = present > 0 ? present - 1 : 0;
-    int kept = std::min(stored, MAX_SAVED);
-    for (int n = 1; n <= kept; ++n) calcs_.store.savedBlocks[n] = std::move(contents.blocks[n - 1]);
+    const int kept = static_cast<int>(contents.blocks.size()) - 1;
+    for (int n = 1; n <= kept; ++n) calcs_.store.savedBlocks[n] = spelling_.read(contents.blocks[n - 1]);
     calcs_.store.savedCount = kept;
     calcs_.rebuildRecallMenu(kept);
 
     sheet::Sheet& s = sheet();
-    if (present > 0) {
-        // The "=" makes the restore's scan always meet one.
-        std::string last = std::move(contents.blocks.back());
-        last += '=';
-        calcs_.restoreSheetFromBlock(last);
-    }
+    // The "=" makes the restore's scan always meet one.
+    std::string last = spelling_.read(contents.blocks.back());
+    last += '=';
+    calcs_.restoreSheetFromBlock(last);
     s.assembleSheet();
     s.refreshResult();
     s.focusInput();
     s.markClean();
+    warnAboutWhatWasRead(contents);
+    return OpenOutcome::Opened;
+}
 
-    std::string warning;
-    if (contents.fewerThanCount) {
-        warning = "The file " + currentFileName + " promised " + std::to_string(contents.count) +
-                  " calculations but holds " + std::to_string(present) + ".\n\nEverything it holds was read.";
+// A message never says that everything was read when some of it was not.
+void CalcFile::warnAboutWhatWasRead(const CalcFileContents& contents) {
+    const int present = contents.present;
+    const int stored = contents.stored();
+    const bool cut = stored > MAX_SAVED;
+    std::string about;
+    if (contents.count == 0) {
+        about = "The file " + currentFileName + " does not say how many calculations it holds; it holds " +
+                std::to_string(present) + ".";
+    } else if (contents.fewerThanCount) {
+        about = "The file " + currentFileName + " promised " + std::to_string(contents.count) +
+                " calculations but holds " + std::to_string(present) + ".";
     }
-    if (stored > kept) {
-        if (!warning.empty()) warning += "\n\n";
-        warning += "The file " + currentFileName + " holds " + std::to_string(stored) +
-                   " stored calculations; only " + std::to_string(MAX_SAVED) +
+    if (about.empty() && !cut) return;
+    std::string warning = about;
+    if (!cut) {
+        warning += "\n\nEverything it holds was read.";
+    } else {
+        warning += about.empty() ? "The file " + currentFileName + " holds " : "\n\nIt holds ";
+        warning += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) +
                    " can be kept.\n\nStored calculations " + std::to_string(MAX_SAVED + 1) + " to " +
                    std::to_string(stored) + " were not read.";
     }
-    if (!warning.empty()) ui().messageBox(warning, "Warning-Open File", ui::MB_OK);
+    ui().messageBox(warning, "Warning-Open File", ui::MB_OK);
 }
 
 void CalcFile::newCalculation() {
@@ -147,9 +187,13 @@ void CalcFile::newCalculation() {
 
 void CalcFile::openCommand() {
     if (!offerToSave() || !chooseOpenFile()) return;
-    // The name is taken before the file is read, so it stays even when reading fails.
+    // The name is taken before the file is read, so it stays even when reading fails:
+    // Save then creates a missing file, and asks before it replaces one that is not a
+    // calculation file. A calculation file that gave nothing to read is another matter:
+    // Save would write over it without a question, so the name in use stays.
+    const std::string before = currentFileName;
     takeChosenName(openDialogName_);
-    openCalcFile();
+    if (openCalcFile() == OpenOutcome::NothingUsable) takeChosenName(before);
 }
 
 void CalcFile::saveCommand() {

@@ -24,12 +24,22 @@ public:
     const std::string& openDialogName() const { return openDialogName_; }
     const std::string& saveDialogName() const { return saveDialogName_; }
 
-    // Writes currentFileName; true when the file was written. A failure is reported,
-    // and the old file stays whole.
+    // Writes currentFileName; true when the file was written. A file there that is not
+    // a calculation file is replaced only when the person says so. A failure is
+    // reported, and the old file stays whole.
     bool writeCalcFile();
-    void openCalcFile();
-    // openCalcFile after the file was read: the text's calculations into store and sheet.
-    void openCalcText(std::string_view text);
+    // Reads currentFileName into store and sheet. Every refusal is reported and leaves
+    // store and sheet as they were.
+    enum class OpenOutcome {
+        Opened,
+        NotRead,        // missing, or no file that can be read (a folder, too large...)
+        BadFile,        // not a calculation file
+        NothingUsable,  // a calculation file from which not one calculation could be read
+    };
+    OpenOutcome openCalcFile();
+    // openCalcFile after the file was read: the text's calculations into store and
+    // sheet, unless it is refused. Line ends of other systems are read as line feeds.
+    OpenOutcome openCalcText(std::string text);
 
     void newCalculation();  // 31
     void openCommand();     // 32
@@ -51,11 +61,14 @@ private:
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
     void takeChosenName(const std::string& name);
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
+    bool mayReplace();  // asks before a file that is not a calculation file is written over
+    void warnAboutWhatWasRead(const CalcFileContents& contents);
 
     SavedCalcs& calcs_;
     ui::Hwnd owner_ = 0;
     std::string openDialogName_;
     std::string saveDialogName_;
+    FileSpelling spelling_;  // how the file read last spelled what it holds
 };
 
 }  // namespace store

@@ -34,10 +34,11 @@ std::string recallItemText(int n) {
     return text;
 }
 
-// A line feed pasted into a box would end its line, or with a second one its block;
-// it goes in as the blank the box shows for it.
+// A line feed pasted into a box would end its line, or with a second one its block
+// (a carriage return too, since the file reader takes one for a line end); each goes
+// in as the blank the box shows for it.
 void appendPiece(std::string& out, std::string_view piece) {
-    for (char c : piece) out += c == '\n' ? ' ' : c;
+    for (char c : piece) out += c == '\n' || c == '\r' ? ' ' : c;
 }
 
 }  // namespace

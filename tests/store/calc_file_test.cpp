@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,10 +236,7 @@ TEST_F(CalcFileTest, OpeningAPipeDoesNotWait) {
         if (fd >= 0) ::close(fd);
     });
     expectOpenDialog(path);
-    expectMessage("Error-Open File",
-                  "Can't open the file " + path +
-                      ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
-                  ui::IDOK, ui::MB_OK);
+    expectMessage("Error-Open File", "Can't open the file " + path + ":\nit is a named pipe.", ui::IDOK, ui::MB_OK);
     auto started = std::chrono::steady_clock::now();
     command(32);
     done = true;
@@ -264,25 +262,35 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
         std::optional<std::string> warning;
     };
     const Row rows[] = {
-        {"missing count takes every block", "Calculator by Quor\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
-         std::nullopt},
-        {"zero count takes every block", "Calculator by Quor 0\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
-         std::nullopt},
-        {"negative count takes every block", "Calculator by Quor -3\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n",
-         2, one, "3", std::nullopt},
+        {"missing count takes every block and says so", "Calculator by Quor\n\n" + one + "\n\n" + two + "\n\n", 1, one,
+         "2", "The file @ does not say how many calculations it holds; it holds 2.\n\nEverything it holds was read."},
+        {"zero count takes every block and says so", "Calculator by Quor 0\n\n" + one + "\n\n" + two + "\n\n", 1, one,
+         "2", "The file @ does not say how many calculations it holds; it holds 2.\n\nEverything it holds was read."},
+        {"a sign is no count", "Calculator by Quor -3\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 2, one,
+         "3", "The file @ does not say how many calculations it holds; it holds 3.\n\nEverything it holds was read."},
+        {"without a count blank lines between blocks are one gap",
+         "Calculator by Quor\n\n\n\n" + one + "\n\n\n\n\n" + two + "\n\n\n\n", 1, one, "2",
+         "The file @ does not say how many calculations it holds; it holds 2.\n\nEverything it holds was read."},
+        {"count read at offset 19 whatever stands at 18", "Calculator by Quor_2\n\n" + one + "\n\n" + two + "\n\n",
+         1, one, "2", std::nullopt},
         {"count past the blocks present warns",
          "Calculator by Quor 5\n\n" + one + "\n\n" + two + "\n\n", 1, one, "2",
          "The file @ promised 5 calculations but holds 2.\n\nEverything it holds was read."},
         {"cut-off last block is read as it stands",
          "Calculator by Quor 3\n\n" + one + "\n\n" + "2=2.00\nSav", 1, one, "2",
          "The file @ promised 3 calculations but holds 2.\n\nEverything it holds was read."},
-        {"header without blocks warns", "Calculator by Quor 1\n\n", 0, "", "",
-         "The file @ promised 1 calculations but holds 0.\n\nEverything it holds was read."},
         {"count below the blocks present reads only the counted",
          "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2", std::nullopt},
         {"count past 31 keeps 30 and the last", "Calculator by Quor 40\n\n" + manyBlocks, 30, "1=", "40",
          "The file @ holds 39 stored calculations; only 30 can be kept.\n\n"
          "Stored calculations 31 to 39 were not read."},
+        {"fewer than a count past 31 does not claim all was read", "Calculator by Quor 45\n\n" + manyBlocks, 30, "1=",
+         "40",
+         "The file @ promised 45 calculations but holds 40.\n\nIt holds 39 stored calculations; only 30 can be "
+         "kept.\n\nStored calculations 31 to 39 were not read."},
+        {"missing count past 31 does not claim all was read", "Calculator by Quor\n\n" + manyBlocks, 30, "1=", "40",
+         "The file @ does not say how many calculations it holds; it holds 40.\n\nIt holds 39 stored calculations; "
+         "only 30 can be kept.\n\nStored calculations 31 to 39 were not read."},
         {"block longer than a store entry is kept whole",
          "Calculator by Quor 2\n\n" + longBlock + "\n\n" + two + "\n\n", 1, longBlock, "2", std::nullopt},
     };
@@ -464,14 +472,15 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
         struct stat info {};
         return ::lstat(p.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
     };
-    auto holdsOld = [](const std::string& p) { return readFile(p) == "old"; };
+    const std::string oldCalc = "Calculator by Quor 1\n\nold=0.00\nSaved: x\n\n";
+    auto holdsOld = [oldCalc](const std::string& p) { return readFile(p) == oldCalc; };
     auto holdsNew = [](const std::string& p) { return readFile(p).starts_with("Calculator by Quor 1\n\n8=8.00"); };
     const Row rows[] = {
         {"a named pipe stays a pipe", "pipe.qor", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
          "it is not a regular file", isPipe},
         {"a read-only file is kept", "locked.qor",
-         [](const std::string& p) {
-             writeFile(p, "old");
+         [oldCalc](const std::string& p) {
+             writeFile(p, oldCalc);
              ::chmod(p.c_str(), 0444);
          },
          "it is read-only", holdsOld},
@@ -498,6 +507,226 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
         std::filesystem::remove(path, ec);
         EXPECT_TRUE(folder.entries().empty());  // no temporary left
     }
+}
+
+// Files edited on other systems: CR LF pairs and lone CRs are line ends.
+TEST_F(CalcFileTest, LineEndsOfOtherSystemsReadAsLineFeeds) {
+    auto replaced = [](std::string text, const std::string& lineEnd) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? lineEnd : std::string(1, c);
+        return out;
+    };
+    const std::string path = folder.file("edited.qor");
+    for (const std::string lineEnd : {"\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\r" ? "lone CR" : "CR LF");
+        writeFile(path, replaced(TWO_STORED_TEXT, lineEnd));
+        type("4");
+        open(path);
+        responder.verifyDone();  // no warning: all three were read
+        EXPECT_EQ(storedBlocks(), (std::vector<std::string>{"12\n+7\n+3=22.00\nSaved: 10/29/2007 3:05 PM",
+                                                            "25/2.5=10.00\nSaved: 10/29/2007 3:07 PM"}));
+        EXPECT_EQ(boxes(), std::vector<std::string>{"100"});
+        EXPECT_EQ(input(), "-1");
+        // Saved again, the file has line feeds only and keeps all three calculations.
+        now.minute = 12;
+        command(33);
+        EXPECT_EQ(readFile(path), TWO_STORED_TEXT);
+    }
+}
+
+// A calculation file that gives nothing to show is refused before anything changes, and
+// its name does not become the one Save writes to.
+TEST_F(CalcFileTest, FileWithNothingUsableIsRefused) {
+    const std::string rows[] = {
+        "Calculator by Quor 1\n\n",
+        "Calculator by Quor 3\n\n\n\n\n\n",
+        "Calculator by Quor\n\n" + std::string(5000, '\n'),
+        "Calculator by Quor 3\r\n\r\n\r\n\r\n",
+    };
+    const std::string kept = folder.file("kept.qor");
+    saveAs(kept);
+    store("55");
+    type("4");
+    const std::string path = folder.file("empty.qor");
+    for (const std::string& text : rows) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 30)));
+        writeFile(path, text);
+        expectOpenDialog(path);
+        expectMessage("Bad File", "The file " + path + " holds no calculation that could be read.", ui::IDOK,
+                      ui::MB_OK);
+        command(32);
+        responder.verifyDone();
+        EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
+        EXPECT_EQ(input(), "4");
+        EXPECT_FALSE(sheet.isClean());
+        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), kept);
+        EXPECT_EQ(readFile(path), text);
+    }
+}
+
+// The message says what the open found instead of a file to read.
+TEST_F(CalcFileTest, OpenSaysTheRealReason) {
+    const std::string loop = folder.file("loop.qor");
+    ASSERT_EQ(::symlink("loop.qor", loop.c_str()), 0);
+    const std::string large = folder.file("large.qor");
+    writeFile(large, "Calculator by Quor 1\n\n");
+    ASSERT_EQ(::truncate(large.c_str(), (64 << 20) + 1), 0);  // sparse: nothing is written
+    struct Row {
+        std::string path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {folder.path().string(), "it is a folder"},
+        {"/dev/null", "it is a device"},
+        {loop, "its links lead round in a loop"},
+        {large, "it is too large to be a calculation file (more than 64 MiB)"},
+    };
+    store("55");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.reason);
+        expectOpenDialog(row.path);
+        expectMessage("Error-Open File", "Can't open the file " + row.path + ":\n" + row.reason + ".", ui::IDOK,
+                      ui::MB_OK);
+        command(32);
+        responder.verifyDone();
+        EXPECT_EQ(calcs.store.savedCount, 1);
+    }
+}
+
+// The shape fuzzing found: the magic, then 60 MiB of line feeds. Every pair of line feeds
+// once became a string before 30 were kept (26 s and 1.1 GB).
+TEST_F(CalcFileTest, FileOfLineFeedsOpensQuicklyInBoundedMemory) {
+    const std::string path = folder.file("feeds.qor");
+    const std::size_t size = 60u << 20;
+    writeFile(path, "Calculator by Quor\n\n" + std::string(size, '\n'));
+    // In a child process, whose peak memory is its own; it answers 0 when refused in time.
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        responder.expectMessage("Bad File", ui::ScriptedResponder::anyText, ui::IDOK);
+        file.currentFileName = path;
+        auto started = std::chrono::steady_clock::now();
+        bool refused = file.openCalcFile() == store::CalcFile::OpenOutcome::NothingUsable;
+        bool quick = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
+        _exit(!refused ? 1 : !quick ? 2 : 0);
+    }
+    int status = 0;
+    struct rusage used {};
+    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "not refused";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "took a second or more";
+    const long grewKiB = used.ru_maxrss - before.ru_maxrss;
+    EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
+}
+
+// Save and Save As, and the close prompt's save, ask before a file that is not a
+// calculation file is written over; No writes nothing and leaves the sheet unsaved.
+TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileThatIsNotACalculationFile) {
+    const std::string notes = folder.file("notes.txt");
+    const std::string notesText = "Buy milk\nCall Ann\n";
+    auto question = [this](const std::string& path, int answer) {
+        expectMessage("Save File", path + " is not a calculation file. Replace it?", answer,
+                      ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    };
+
+    // Opened by mistake: refused, its name stays, and the next Save asks.
+    writeFile(notes, notesText);
+    type("8");
+    expectOpenDialog(notes);
+    expectMessage("Bad File", "Not a 'Calculator by Quor' File Type", ui::IDOK, ui::MB_OK);
+    command(32);
+    question(notes, ui::IDNO);
+    command(33);
+    responder.verifyDone();
+    EXPECT_EQ(readFile(notes), notesText);
+    EXPECT_FALSE(sheet.isClean());
+
+    // The close prompt's save: No keeps the window open.
+    ui::HeadlessUi& u = ui;
+    (void)u.runMessageLoop();
+    expectMessage("Reminder", "Do you want to save present calculation?", ui::IDYES,
+                  ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
+    question(notes, ui::IDNO);
+    ui.userClose(mainWindow);
+    responder.verifyDone();
+    EXPECT_FALSE(ui.postedQuit().has_value());
+    EXPECT_EQ(readFile(notes), notesText);
+
+    // Save As onto it, answered Yes: replaced; an empty file is no calculation file either.
+    responder.expectFileDialog(Kind::Save, "Save File As", notes);
+    question(notes, ui::IDYES);
+    command(34);
+    responder.verifyDone();
+    EXPECT_TRUE(readFile(notes).starts_with("Calculator by Quor 1\n\n8=8.00"));
+    EXPECT_TRUE(sheet.isClean());
+    const std::string empty = folder.file("empty.qor");
+    writeFile(empty, "");
+    responder.expectFileDialog(Kind::Save, "Save File As", empty);
+    question(empty, ui::IDNO);
+    command(34);
+    responder.verifyDone();
+    EXPECT_EQ(readFile(empty), "");
+
+    // A calculation file is replaced as before, without a question.
+    type("9");
+    file.currentFileName = notes;
+    command(33);
+    responder.verifyDone();
+    EXPECT_TRUE(readFile(notes).starts_with("Calculator by Quor 1\n\n89=89.00"));
+}
+
+// A byte that is not UTF-8 is shown as the Windows-1252 character it stands for and
+// goes back as that byte; valid UTF-8 read from a file goes back as it was.
+TEST_F(CalcFileTest, BytesAbove127ComeBackByteForByte) {
+    const std::string stored = "90\xB0\n+5 \x80 \xE9t\xE9=95.00\nSaved: 10/29/2007 3:05 PM";
+    const std::string utf8 = "2 \xCF\x80 \xC2\xB0=2.00\nSaved: 10/29/2007 3:05 PM";  // "π" and "°" in UTF-8
+    const std::string onScreen = "7\xB0\n\x93q\x94\xC3\xA9=7.00";  // UTF-8 "é" beside single bytes
+    const std::string text = "Calculator by Quor 3\n\n" + stored + "\n\n" + utf8 + "\n\n" + onScreen +
+                             "\nSaved: 10/29/2007 3:05 PM\n\n";
+    const std::string path = folder.file("bytes.qor");
+    writeFile(path, text);
+    open(path);
+    EXPECT_EQ(calcs.store.savedBlocks[1], "90\u00B0\n+5 \u20AC \u00E9t\u00E9=95.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.store.savedBlocks[2], utf8);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"7\u00B0"});
+    EXPECT_EQ(input(), "\u201Cq\u201D\u00E9");
+    command(33);
+    EXPECT_EQ(readFile(path), text);
+
+    // Typed: single bytes where Windows-1252 has the character, UTF-8 where it has not.
+    command(31);
+    type("3\u00B0+\u20AC+\u03C0");
+    command(33);
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n3\xB0\n+\x80\n+\xCF\x80=" + result() +
+                                  "\nSaved: 10/29/2007 3:05 PM\n\n");
+}
+
+TEST(CalcFileText, WindowsCodePageBothWays) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"ASCII as it is", "12+x=", "12+x="},
+        {"Latin-1 range", "\xA0\xB0\xE9\xFF", "\u00A0\u00B0\u00E9\u00FF"},
+        {"the 0x80 row", "\x80\x85\x8A\x99\x9F", "\u20AC\u2026\u0160\u2122\u0178"},
+        {"undefined bytes stand for themselves", "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
+        {"a lead byte without its follower", "\xC3=", "\u00C3="},
+        {"an overlong form is no UTF-8", "\xC0\xAF", "\u00C0\u00AF"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(store::FileSpelling::decode(row.bytes), row.shown);
+        EXPECT_EQ(store::FileSpelling::encode(row.shown), row.bytes);
+    }
+    // UTF-8 stays UTF-8 when read; written as typing it becomes single bytes where it can.
+    EXPECT_EQ(store::FileSpelling::decode("\xC2\xB0\xE2\x82\xAC\xCF\x80"), "\u00B0\u20AC\u03C0");
+    EXPECT_EQ(store::FileSpelling::encode("\u00B0\u20AC\u03C0"), "\xB0\x80\xCF\x80");
 }
 
 TEST(CalcFileText, SubstringAt) {
