@@ -187,6 +187,12 @@ class PrintPage {
 public:
     virtual ~PrintPage() = default;
     virtual TextMetrics textMetrics() = 0;
+    // The printable area of a page; everything drawn lies inside it.
+    virtual Size pageSize() = 0;
+    // How wide textOut draws the text (tabs not expanded).
+    virtual int textWidth(std::string_view text) = 0;
+    // Ends this page and starts the next one of the same document.
+    virtual void newPage() = 0;
     virtual void textOut(int x, int y, std::string_view text) = 0;
     // Tabs advance to the next multiple of tabStop measured from tabOrigin.
     virtual void tabbedTextOut(int x, int y, std::string_view text, int tabStop, int tabOrigin) = 0;

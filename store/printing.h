@@ -1,5 +1,7 @@
 // The two printouts: the stored calculations with the one on screen, and a help text.
-// Each asks for a printer, draws one page of plain lines and ends the document.
+// Each asks for a printer, draws plain lines from the top-left margin down and ends the
+// document. A line wider than the page goes on over further lines, and the lines go on
+// over further pages, so that every character is printed.
 #pragma once
 
 #include <span>

@@ -36,11 +36,21 @@ public:
     Page_(HeadlessUi& ui, std::size_t index) : ui_(ui), index_(index) {}
     ~Page_() override { end(); }
     TextMetrics textMetrics() override { return {16, 2, 7}; }
+    // A letter-sized sheet at 100 dots an inch; every character is one average width.
+    Size pageSize() override { return {850, 1100}; }
+    int textWidth(std::string_view text) override {
+        int characters = 0;
+        for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return 7 * characters;
+    }
+    void newPage() override {
+        if (!ended_) ++pageNumber_;
+    }
     void textOut(int x, int y, std::string_view text) override {
-        if (!ended_) page().lines.push_back({false, x, y, std::string(text), 0, 0});
+        if (!ended_) page().lines.push_back({false, x, y, std::string(text), 0, 0, pageNumber_});
     }
     void tabbedTextOut(int x, int y, std::string_view text, int tabStop, int tabOrigin) override {
-        if (!ended_) page().lines.push_back({true, x, y, std::string(text), tabStop, tabOrigin});
+        if (!ended_) page().lines.push_back({true, x, y, std::string(text), tabStop, tabOrigin, pageNumber_});
     }
     void end() override {
         if (ended_) return;
@@ -52,6 +62,7 @@ private:
     Page& page() { return ui_.pages_[index_]; }
     HeadlessUi& ui_;
     std::size_t index_;
+    int pageNumber_ = 0;
     bool ended_ = false;
 };
 

@@ -29,6 +29,7 @@ public:
         int x = 0, y = 0;
         std::string text;     // as given, tabs not expanded
         int tabStop = 0, tabOrigin = 0;
+        int page = 0;         // 0 for the document's first page
     };
     struct Page {
         std::string documentName;

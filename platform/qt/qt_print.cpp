@@ -28,6 +28,11 @@ public:
         const QFontMetrics fm = metrics();
         return {fm.height(), std::max(0, fm.leading()), fm.averageCharWidth()};
     }
+    Size pageSize() override { return {printer_->width(), printer_->height()}; }
+    int textWidth(std::string_view text) override { return metrics().horizontalAdvance(qs(text)); }
+    void newPage() override {
+        if (painter_.isActive()) printer_->newPage();
+    }
     void textOut(int x, int y, std::string_view text) override {
         if (!painter_.isActive()) return;
         painter_.drawText(x, y + metrics().ascent(), qs(text));

@@ -110,7 +110,7 @@ TEST_F(PrintPdfQtTest, CalculationsPageReadsBackInOrder) {
     now.minute = 7;
     enter({"25/2.5"});
     sheet.clearCommand(calcs);
-    const std::string longTerm = std::string(45, '1') + "." + std::string(44, '2');  // 90 characters
+    const std::string longTerm = std::string(40, '1') + "." + std::string(39, '2');  // 80 characters
     enter({(longTerm + "-").c_str(), "1"});
     now.minute = 20;
     std::string pdf = printTo("calcs.pdf", [&] { store::printCalculations(calcs, mainWindow); });
@@ -120,6 +120,40 @@ TEST_F(PrintPdfQtTest, CalculationsPageReadsBackInOrder) {
                                       longTerm,                    "-1=" + ui.getText(sheet.controls().resultBox),
                                       "Printed: 10/29/2007 3:20 PM"};
     EXPECT_EQ(pdfTextLines(pdf), expected);
+}
+
+// A line wider than the page goes on over the next lines, and thirty stored
+// calculations go on over further pages: every character is printed, in order.
+TEST_F(PrintPdfQtTest, LongLinesWrapAndPagesFollow) {
+    for (int n = 0; n < 30; ++n) {
+        enter({"1+", "2+", "3"});
+        sheet.clearCommand(calcs);
+    }
+    const std::string wide = std::string(150, '7');
+    enter({wide.c_str()});
+    std::string pdf = printTo("long.pdf", [&] { store::printCalculations(calcs, mainWindow); });
+
+    std::vector<std::string> expected{"Calculator By Quor"};
+    for (int n = 0; n < 30; ++n) expected.insert(expected.end(), {"1", "+2", "+3=6.00", "Saved: 10/29/2007 3:05 PM"});
+    const std::string last = wide + "=" + ui.getText(sheet.controls().resultBox);
+    std::vector<std::string> lines = pdfTextLines(pdf);
+    ASSERT_GE(lines.size(), expected.size() + 2);
+    std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(head, expected);
+    // The wide line comes back in two or more pieces that join to it whole.
+    std::string joined;
+    std::size_t pieces = 0;
+    for (std::size_t i = expected.size(); i + 1 < lines.size(); ++i, ++pieces) joined += lines[i];
+    EXPECT_EQ(joined, last);
+    EXPECT_GE(pieces, 2u);
+    EXPECT_EQ(lines.back(), "Printed: 10/29/2007 3:05 PM");
+
+    FILE* info = ::popen(("pdfinfo '" + pdf + "' | grep '^Pages:'").c_str(), "r");
+    ASSERT_NE(info, nullptr);
+    char buffer[128] = {};
+    (void)!std::fgets(buffer, sizeof buffer, info);
+    ::pclose(info);
+    EXPECT_GE(std::atoi(buffer + 6), 2) << buffer;
 }
 
 TEST_F(PrintPdfQtTest, HelpPageReadsBackInOrder) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,26 +9,37 @@ namespace store_test {
 namespace {
 
 constexpr int LINE_HEIGHT = 16 + 2;  // the in-memory page's font: height 16, external leading 2
+constexpr int PAGE_WIDTH = 850;      // its printable area
+constexpr int PAGE_HEIGHT = 1100;
+constexpr int LINES_PER_PAGE = (PAGE_HEIGHT - 100) / LINE_HEIGHT;  // 55 below the top margin
 
 class PrintingTest : public StoreTest {
 protected:
-    // The last page as numbered lines; every draw call must sit at x = 100 on a line's y.
-    std::vector<std::string> printedLines(bool tabbedBody = false) {
+    // The last document's lines, page after page, each page numbered from its top; every
+    // draw call must sit at x = 100 on a line's y.
+    std::vector<std::string> printedLines(bool tabbedBody = false, int* pageCount = nullptr) {
         std::vector<std::string> lines;
         EXPECT_GE(ui.printCount(), 1);
         if (ui.printCount() < 1) return lines;
         const ui::HeadlessUi::Page& page = ui.pages().back();
         EXPECT_EQ(page.documentName, "Bitmap Printing Test");
         EXPECT_TRUE(page.ended);
+        int pages = 1;
         for (const auto& drawn : page.lines) {
             EXPECT_EQ(drawn.x, 100) << drawn.text;
             EXPECT_EQ((drawn.y - 100) % LINE_HEIGHT, 0) << drawn.text;
-            std::size_t line = static_cast<std::size_t>((drawn.y - 100) / LINE_HEIGHT);
+            EXPECT_LE(drawn.y + LINE_HEIGHT, PAGE_HEIGHT) << drawn.text;
+            int characters = 0;
+            for (char c : drawn.text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            EXPECT_LE(100 + 7 * characters, PAGE_WIDTH) << drawn.text;
+            pages = std::max(pages, drawn.page + 1);
+            std::size_t line = static_cast<std::size_t>(drawn.page * LINES_PER_PAGE + (drawn.y - 100) / LINE_HEIGHT);
             EXPECT_EQ(drawn.tabbed, tabbedBody && line > 0) << drawn.text;
             if (lines.size() <= line) lines.resize(line + 1);
             EXPECT_EQ(lines[line], "") << "line " << line << " drawn twice";
             lines[line] = drawn.text;
         }
+        if (pageCount) *pageCount = pages;
         return lines;
     }
     void print() {
@@ -79,18 +91,33 @@ TEST_F(PrintingTest, CalculationsPage) {
     }
 }
 
-TEST_F(PrintingTest, ThirtyStoredCalculationsFillLinesUpTo151) {
+// Lines that would pass the bottom of the page go on to further pages.
+TEST_F(PrintingTest, ThirtyStoredCalculationsGoOnToFurtherPages) {
     for (int n = 0; n < 30; ++n) store("1+2+3");
     type("4");
     print();
+    int pages = 0;
+    std::vector<std::string> lines = printedLines(false, &pages);
+    EXPECT_EQ(pages, 3);
+    std::vector<std::string> expected{"Calculator By Quor", ""};
+    for (int n = 0; n < 30; ++n) expected.insert(expected.end(), {"1", "+2", "+3=6.00", "Saved: 10/29/2007 3:05 PM", ""});
+    expected.insert(expected.end(), {"4=4.00", "Printed: 10/29/2007 3:05 PM"});
+    EXPECT_EQ(lines, expected);
+}
+
+// A line wider than the page goes on over the next lines, cut between characters.
+TEST_F(PrintingTest, LongLinesWrapWithEveryCharacter) {
+    const std::string term = "(" + std::string(100, '1') + "+22222)";  // 108 characters
+    type(term + "-\u00B0" + std::string(200, '3'));
+    print();
+    const std::string inputLine = "-\u00B0" + std::string(200, '3') + "=" + result();
     std::vector<std::string> lines = printedLines();
-    ASSERT_EQ(lines.size(), 154u);
-    EXPECT_EQ(lines[147], "1");
-    EXPECT_EQ(lines[148], "+2");
-    EXPECT_EQ(lines[150], "Saved: 10/29/2007 3:05 PM");
-    EXPECT_EQ(lines[151], "");
-    EXPECT_EQ(lines[152], "4=4.00");
-    EXPECT_EQ(lines[153], "Printed: 10/29/2007 3:05 PM");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[2], term.substr(0, 107));
+    EXPECT_EQ(lines[3], ")");
+    EXPECT_EQ(lines[4], "-\u00B0" + std::string(105, '3'));  // 107 characters, 108 bytes
+    EXPECT_EQ(lines[4] + lines[5], inputLine);
+    EXPECT_EQ(lines[6], "Printed: 10/29/2007 3:05 PM");
 }
 
 TEST_F(PrintingTest, CancelledDialogPrintsNothing) {
@@ -113,7 +140,9 @@ TEST_F(PrintingTest, HelpTextPage) {
 
     std::vector<std::string> expected{"Calculator By Quor-8.82  Printed: 10/29/2007 3:20 PM"};
     expected.insert(expected.end(), table.begin(), table.end());
-    EXPECT_EQ(printedLines(true), expected);
+    int pages = 0;
+    EXPECT_EQ(printedLines(true, &pages), expected);
+    EXPECT_EQ(pages, 2);  // 70 lines: 55 on the first page
     ASSERT_EQ(ui.pages().size(), 1u);
     for (const auto& drawn : ui.pages()[0].lines) {
         if (!drawn.tabbed) continue;
