@@ -1,13 +1,21 @@
-// Any bytes as the content of a calculation file, through the whole reader: the
-// parse, the store and its Memory-menu items, and the sheet rebuilt from the last
-// block (boxes, input, the change path and the evaluation).
+// Any bytes as the content of a calculation file, through the real open and save:
+// the file is put on the disk in a scratch folder (as a plain file, behind a link, with
+// a second hard link), read by the open (the disk reading, the parse, the store and its
+// Memory-menu items, the sheet rebuilt from the last block with the change path and
+// the evaluation) and written back by the safe write. A file this program wrote then
+// opens and saves again to the same bytes.
 //
 // The window layer is a small in-memory stand-in: edit controls keep their text
 // and notify their window inside setText, menus keep their items; everything
 // that would wait for a person answers at once.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
@@ -125,7 +133,12 @@ public:
     }
     void drawMenuBar(ui::Hwnd) override {}
 
-    int messageBox(std::string_view, std::string_view, std::uint32_t) override { return ui::IDOK; }
+    // Every question is answered Yes, so that each save goes on to the disk.
+    int messageBox(std::string_view, std::string_view, std::uint32_t flags) override {
+        return (flags & ui::MB_TYPEMASK) == ui::MB_OK ? ui::IDOK : ui::IDYES;
+    }
+    ui::Hwnd showNotice(std::string_view, std::string_view, std::uint32_t) override { return next_++; }
+    void closeNotice(ui::Hwnd) override {}
     std::optional<std::string> fileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
     std::unique_ptr<ui::PrintPage> beginPrint(ui::Hwnd, std::string_view) override { return nullptr; }
     void setResponder(ui::Responder*) override {}
@@ -171,51 +184,119 @@ private:
     sheet::Sheet& sheet_;
 };
 
+namespace fs = std::filesystem;
+
+// One scratch folder for the whole run, in memory where the system has such a place.
+const fs::path& scratch() {
+    static const fs::path folder = [] {
+        std::error_code ec;
+        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "fuzz_calc_file_XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        return fs::path(pattern);
+    }();
+    static const bool cleanedAtExit = std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }) == 0;
+    (void)cleanedAtExit;
+    return folder;
+}
+
+std::string readBack(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// How the file stands on the disk, chosen by the input's first byte.
+enum class Shape { Plain, BehindALink, HardLinked, DanglingLink, LinkLoop, Count };
+
+struct Window {
+    Window() : proc(sheet) {
+        ui::Hwnd window = ui.createWindow("", 0, {0, 0, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc, {});
+        sheet.createControls(window);
+        ui::Hmenu bar = ui.createMenu();
+        for (int m = 0; m <= store::MEMORY_MENU_POSITION; ++m) {
+            ui::MenuItemInfo entry;
+            entry.submenu = ui.createPopupMenu();
+            ui.insertMenuItem(bar, m, entry);
+        }
+        ui.setMenu(window, bar);
+        memory = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
+        sheet::appendMenuItems(ui, memory, sheet::MEMORY_MENU_ITEMS);
+        // As at start-up: the answer box shows the empty sheet's answer.
+        sheet.resetModes();
+        sheet.refreshResult();
+    }
+    // The menu holds one recall item per stored calculation, and the clear items with them.
+    void checkStore() {
+        int n = calcs.store.savedCount;
+        if (n < 0 || n > store::MAX_SAVED) std::abort();
+        int expectedItems = store::MEMORY_MENU_FIXED_ITEMS + (n > 0 ? 3 + n : 0);
+        if (ui.menuItemCount(memory) != expectedItems) std::abort();
+        if (sheet.boxCount() < 0 || sheet.boxCount() >= sheet::MAX_POPUP) std::abort();
+    }
+    StandInUi ui;
+    sheet::Sheet sheet{ui};
+    ChangePath proc;
+    ui::Hmenu memory = 0;
+    store::SavedCalcs calcs{sheet, [] { return store::LocalTime{2007, 10, 29, 15, 5}; }};
+    store::CalcFile file{calcs};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (size == 0) return 0;
+    const auto shape = static_cast<Shape>(data[0] % static_cast<unsigned>(Shape::Count));
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    // The parse alone: blocks lie inside the text, and never more than it can hold.
-    store::CalcFileContents contents = store::parseCalcFile(text, store::MAX_SAVED);
+    // The parse alone: blocks lie inside the text, and never more than it keeps.
+    std::string lines(text);
+    store::normalizeLineEnds(lines);
+    store::CalcFileContents contents = store::parseCalcFile(lines, store::MAX_SAVED);
     std::size_t total = 0;
     for (const std::string& block : contents.blocks) total += block.size() + 2;
-    if (total > size + 2 || contents.blocks.size() > store::MAX_SAVED + 1u) std::abort();
+    if (total > lines.size() + 2 || contents.blocks.size() > store::MAX_SAVED + 1u) std::abort();
 
-    StandInUi ui;
-    sheet::Sheet sheet(ui);
-    ChangePath proc(sheet);
-    ui::Hwnd window = ui.createWindow("", 0, {0, 0, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc, {});
-    sheet.createControls(window);
-    ui::Hmenu bar = ui.createMenu();
-    for (int m = 0; m <= store::MEMORY_MENU_POSITION; ++m) {
-        ui::MenuItemInfo entry;
-        entry.submenu = ui.createPopupMenu();
-        ui.insertMenuItem(bar, m, entry);
+    // The file on the disk.
+    std::error_code ec;
+    const fs::path& folder = scratch();
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path(), ec);
+    const fs::path file = folder / "file.qor";
+    const fs::path name = shape == Shape::Plain || shape == Shape::HardLinked ? file : folder / "link.qor";
+    if (shape != Shape::DanglingLink && shape != Shape::LinkLoop) {
+        std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     }
-    ui.setMenu(window, bar);
-    ui::Hmenu memory = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
-    sheet::appendMenuItems(ui, memory, sheet::MEMORY_MENU_ITEMS);
+    if (shape == Shape::BehindALink || shape == Shape::DanglingLink) fs::create_symlink("file.qor", name, ec);
+    if (shape == Shape::LinkLoop) fs::create_symlink("link.qor", name, ec);
+    if (shape == Shape::HardLinked) fs::create_hard_link(file, folder / "other.qor", ec);
 
-    store::SavedCalcs calcs(sheet, [] { return store::LocalTime{2007, 10, 29, 15, 5}; });
-    store::CalcFile file(calcs);
-    file.currentFileName = "fuzz.qor";
-    file.openCalcText(std::string(text));
+    Window first;
+    first.file.currentFileName = name.string();
+    const bool opened = first.file.openCalcFile() == store::CalcFile::OpenOutcome::Opened;
+    first.checkStore();
+    if (!opened && text.starts_with(store::CALC_FILE_MAGIC) && shape != Shape::LinkLoop &&
+        shape != Shape::DanglingLink && contents.usable())
+        std::abort();
 
-    // The menu holds one recall item per stored calculation, and the clear items with them.
-    int n = calcs.store.savedCount;
-    if (n < 0 || n > store::MAX_SAVED) std::abort();
-    int expectedItems = store::MEMORY_MENU_FIXED_ITEMS + (n > 0 ? 3 + n : 0);
-    if (ui.menuItemCount(memory) != expectedItems) std::abort();
-    if (sheet.boxCount() < 0 || sheet.boxCount() >= sheet::MAX_POPUP) std::abort();
+    // Saved, the file is a calculation file written through every link; a loop is refused.
+    const bool written = first.file.writeCalcFile();
+    if (written != (shape != Shape::LinkLoop)) std::abort();
+    if (!written) return 0;
+    if (fs::is_symlink(name) != (shape == Shape::BehindALink || shape == Shape::DanglingLink)) std::abort();
+    const std::string saved = readBack(file);
+    if (!saved.starts_with(store::CALC_FILE_MAGIC)) std::abort();
+    if (shape == Shape::HardLinked && readBack(folder / "other.qor") != saved) std::abort();
 
-    // What was read writes out and reads back the same.
-    std::string current = calcs.currentBlock();
-    const std::span<const std::string> stored(calcs.store.savedBlocks.data() + 1, static_cast<std::size_t>(n));
-    store::CalcFileContents again = store::parseCalcFile(store::calcFileText(stored, current), store::MAX_SAVED);
-    if (again.count != n + 1 || again.fewerThanCount || static_cast<int>(again.blocks.size()) != n + 1) std::abort();
-    for (int i = 1; i <= n; ++i)
-        if (again.blocks[static_cast<std::size_t>(i - 1)] != calcs.store.savedBlocks[static_cast<std::size_t>(i)]) std::abort();
-    if (again.blocks.back() != current) std::abort();
+    // What this program wrote opens to the same calculations and saves to the same bytes.
+    Window second;
+    second.file.currentFileName = name.string();
+    if (second.file.openCalcFile() != store::CalcFile::OpenOutcome::Opened) std::abort();
+    second.checkStore();
+    if (second.calcs.store.savedCount != first.calcs.store.savedCount) std::abort();
+    for (int i = 1; i <= first.calcs.store.savedCount; ++i)
+        if (second.calcs.store.savedBlocks[i] != first.calcs.store.savedBlocks[i]) std::abort();
+    if (!second.file.writeCalcFile() || readBack(file) != saved) std::abort();
     return 0;
 }

@@ -595,7 +595,13 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
 }
 
 // The shape fuzzing found: the magic, then 60 MiB of line feeds. Every pair of line feeds
-// once became a string before 30 were kept (26 s and 1.1 GB).
+// once became a string before 30 were kept (26 s and 1.1 GB). It takes about 0.1 s; an
+// unoptimised build under AddressSanitizer reads every byte through its checks.
+#ifdef __SANITIZE_ADDRESS__
+constexpr auto TIME_ALLOWED = std::chrono::seconds(10);
+#else
+constexpr auto TIME_ALLOWED = std::chrono::seconds(1);
+#endif
 TEST_F(CalcFileTest, FileOfLineFeedsOpensQuicklyInBoundedMemory) {
     const std::string path = folder.file("feeds.qor");
     const std::size_t size = 60u << 20;
@@ -610,7 +616,7 @@ TEST_F(CalcFileTest, FileOfLineFeedsOpensQuicklyInBoundedMemory) {
         file.currentFileName = path;
         auto started = std::chrono::steady_clock::now();
         bool refused = file.openCalcFile() == store::CalcFile::OpenOutcome::NothingUsable;
-        bool quick = std::chrono::steady_clock::now() - started < std::chrono::seconds(1);
+        bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
         _exit(!refused ? 1 : !quick ? 2 : 0);
     }
     int status = 0;
@@ -618,7 +624,7 @@ TEST_F(CalcFileTest, FileOfLineFeedsOpensQuicklyInBoundedMemory) {
     ASSERT_EQ(::wait4(child, &status, 0, &used), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 1) << "not refused";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "took a second or more";
+    EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
     const long grewKiB = used.ru_maxrss - before.ru_maxrss;
     EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
 }
