@@ -1,5 +1,6 @@
 // Evaluator benchmarks that read as ratios: each expression text is timed through
-// evaluateExpression and beside it the same arithmetic written directly in C++. The
+// evaluate (the value with its reports: the unused column and the noise test) and
+// beside it the same arithmetic written directly in C++. The
 // 100-term sum is also set against two loops that only read its numbers
 // (std::from_chars, the practical limit, and strtod), and, when muparser is there,
 // against its one-shot parse and evaluation of the same texts.
@@ -98,16 +99,20 @@ double nativeSum100() {
 void runEvaluator(benchmark::State& state, const std::string& text, double expected) {
     DropSink sink;
     engine::ExprParser parser(&sink);
-    const double first = engine::evaluateExpression(parser, text, engine::Angle::Degrees, 0, 0, 0);
-    if (first != expected) {
+    const engine::Evaluation first = engine::evaluate(parser, text, engine::Angle::Degrees, 0, 0, 0);
+    if (first.value != expected) {
         state.SkipWithError("the evaluator and the C++ arithmetic disagree");
+        return;
+    }
+    if (!first.usedInFull() || first.noise) {
+        state.SkipWithError("the evaluator reports unused text or noise where there is none");
         return;
     }
     const long long before = test_support::allocationCount();
     for (auto _ : state) {
         const char* data = text.data();
         benchmark::DoNotOptimize(data);
-        double r = engine::evaluateExpression(parser, std::string_view(data, text.size()), engine::Angle::Degrees, 0, 0, 0);
+        engine::Evaluation r = engine::evaluate(parser, std::string_view(data, text.size()), engine::Angle::Degrees, 0, 0, 0);
         benchmark::DoNotOptimize(r);
     }
     const long long allocations = test_support::allocationCount() - before;

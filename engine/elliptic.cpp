@@ -11,15 +11,16 @@
 // back afterwards, which keeps it continuous for amplitudes of any size and sign.
 //
 // Special cases: k = 1 in closed form (sn = tanh u, cn = dn = sech u;
-// F = ln((1 + sin phi) / (1 - sin phi)) / 2; E(phi) = sin phi; E = 1); k = 0 gives the
-// circular functions, F(phi) = E(phi) = phi and K = E = pi/2.
+// F = ln((1 + sin phi) / (1 - sin phi)) / 2 for |phi| < pi/2, where it is finite, and
+// ERROR_VALUE beyond; E(phi) = 2n + sin(phi - n pi) with n the nearest multiple of pi,
+// the integral of |cos|; E = 1); k = 0 gives the circular functions,
+// F(phi) = E(phi) = phi and K = E = pi/2.
 //
 // Measured accuracy, against 40-digit reference values over u, phi from -5 to 10 and k
 // from 0 to 1: K, F and E(k) within 2e-15 relative up to k = 0.99, and within 2e-12 at
 // k = 1 - 1e-10 (the 1e-10 tolerance ends the descent there); E(phi, k) within 5e-13;
 // sn, cn, dn within 6e-14 up to k = 0.99, while close to k = 1 cn and dn lose up to
-// 1e-11 and 3e-9 relative where they are as small as sech 10. At k = 1, E(phi, k) is
-// sin phi, which is the integral only for |phi| <= pi/2.
+// 1e-11 and 3e-9 relative where they are as small as sech 10.
 #include <cmath>
 
 #include "engine/expr_parser.h"
@@ -78,7 +79,11 @@ double jacobiCn(double u, double k) { return jacobi(u, k).cn; }
 double jacobiDn(double u, double k) { return jacobi(u, k).dn; }
 
 double ellipticF(double phi, double k) {
-    if (k >= 1.0) return std::log((std::sin(phi) + 1.0) / (1.0 - std::sin(phi))) / 2.0;
+    if (k >= 1.0) {
+        // The integrand 1 / |cos| has its first pole at pi/2: no finite value from there on.
+        if (std::fabs(phi) >= PI / 2) return ERROR_VALUE;
+        return std::log((std::sin(phi) + 1.0) / (1.0 - std::sin(phi))) / 2.0;
+    }
     double b = 1.0;
     while (k > kTolerance) {
         phi = landenAmplitude(phi, k);
@@ -98,13 +103,18 @@ double ellipticK(double k) {
 }
 
 double ellipticE(double phi, double k) {
+    if (k >= 1.0) {
+        // Each half turn of |cos| adds 2; the rest is the sine of what is left over.
+        const double n = nearestPiMultiple(phi);
+        if (n == 0.0) return std::sin(phi);
+        return 2.0 * n + std::sin(phi - n * PI);
+    }
     const double fv = ellipticF(phi, k);
     const double h = k * k / 2.0;
     double t = 1.0;
     double a = 1.0;
     double g = k;
     double s = 0.0;
-    if (k >= 1.0) return std::sin(phi);
     if (k == 0.0) return phi;
     // Runs on the term, not on k: at least one pass even for k below the tolerance.
     while (t > kTolerance) {

@@ -7,15 +7,51 @@
 
 namespace engine::detail {
 
-// The operand level: a parenthesised sum, or an atom.
-void parseGroup(ExprParser& p, double& slot);
+// The tokens that may close a group besides ")" and the end of the text.
+enum class Close : unsigned char { Parenthesis, ParenthesisOrComma };
 
-// The function step: applies the function named by word to slot (see functions.cpp).
+// The operand level: a parenthesised sum, or an atom.
+void parseGroup(ExprParser& p, double& slot, Close close = Close::Parenthesis);
+
+// A row of the function table (functions.cpp).
+struct Function;
+
+// The function a word names (null for none), and whether it takes a second argument
+// (so that "," closes its first).
+struct NamedFunction {
+    const Function* function = nullptr;
+    bool twoArguments = false;
+};
+NamedFunction findFunction(std::string_view word);
+
+// The function step: applies f to slot, reading its second argument first (see functions.cpp).
 // missingBefore: p.missingOperands before its first argument was read.
-void applyFunction(ExprParser& p, std::string_view word, double& slot, int missingBefore);
+void applyFunction(ExprParser& p, const Function& f, double& slot, int missingBefore);
 
 inline void showMessage(ExprParser& p, std::string_view caption, std::string_view text) {
     if (MessageSink* sink = p.sink()) sink->showMessage(caption, text);
+}
+
+// Records the first character of the text that was not used as written; later ones lie
+// further on, so only the first is kept.
+inline void markUnused(ExprParser& p, const char* at) {
+    if (p.unused == nullptr) p.unused = at;
+}
+
+// Where the current token begins; at the end of the tokens, the character the
+// tokenizer stopped at (one past the end when the text ended).
+inline const char* tokenStart(const ExprParser& p) {
+    return p.tokenKind == TokenKind::End ? p.position : p.tokenText.data();
+}
+
+// Consumes the current token as a closing parenthesis, whatever it is; one that is no
+// ")" (nor an accepted ",") is not used as written. A missing ")" at the very end is fine.
+inline void consumeClose(ExprParser& p, Close close) {
+    if (p.tokenKind != TokenKind::End) {
+        const char c = p.tokenText.front();
+        if (c != ')' && !(c == ',' && close == Close::ParenthesisOrComma)) markUnused(p, p.tokenText.data());
+    }
+    nextToken(p);
 }
 
 }  // namespace engine::detail

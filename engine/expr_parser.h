@@ -1,11 +1,13 @@
 // The expression engine: evaluates a calculator expression text to a double.
 //
 // A recursive-descent evaluator that computes while it parses; there is no syntax
-// tree and no syntax error. Text it cannot use ends the evaluation quietly with the
-// value reached so far. Failed operations give ERROR_VALUE; a function's domain
-// error is reported through the MessageSink and the evaluation goes on, except where
-// an operand of its arguments is missing (as while `log(` is being typed): the value
-// is the same, and the message waits until the arguments are there.
+// tree and no syntax error. Text it cannot use ends the evaluation with the value
+// reached so far, and the Evaluation names the first column that was not used as
+// written, so that the caller can show it. Failed operations give ERROR_VALUE, and
+// every operation that uses an error value gives ERROR_VALUE again; a function's
+// domain error is reported through the MessageSink and the evaluation goes on, except
+// where an operand of its arguments is missing (as while `log(` is being typed): the
+// value is the same, and the message waits until the arguments are there.
 //
 // The angle mode and x, y, z of an evaluation live in its ExprParser, so an
 // evaluation started from inside another one's message (the main window stays
@@ -14,6 +16,8 @@
 #pragma once
 
 #include <bit>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,6 +25,10 @@ namespace engine {
 
 // The double stored where an operation fails; shown as "ERROR" when it is the final value.
 inline constexpr double ERROR_VALUE = std::bit_cast<double>(std::uint64_t{0x000000000064FAE1});
+
+// ERROR_VALUE, its negation or a NaN: a value that no operation computes with.
+// (|v| neither below nor above ERROR_VALUE: equal to it, or unordered, which is NaN.)
+inline bool isErrorValue(double v) { return !std::islessgreater(std::fabs(v), ERROR_VALUE); }
 
 inline constexpr double PI = 3.141592653589793;
 
@@ -63,6 +71,9 @@ public:
     Angle evalAngle = Angle::Degrees;
     double evalX = 0.0, evalY = 0.0, evalZ = 0.0;
 
+    // The first character of the text that was not used as written, or null.
+    const char* unused = nullptr;
+
     MessageSink* sink() const { return sink_; }
     void setSink(MessageSink* sink) { sink_ = sink; }
 
@@ -78,9 +89,36 @@ bool isDelimiter(char c);
 // Replaces the parser's current token by the next one.
 void nextToken(ExprParser& p);
 
+// What one evaluation found, besides its value.
+struct Evaluation {
+    double value = 0.0;
+
+    // The first column (1-based, in bytes of the text) that was not used as written: where
+    // the evaluation stopped before the end, a word that names no function, a token taken
+    // as a closing parenthesis that is no ")" (nor the "," between two arguments), the
+    // characters of a number run after its decimal number, or a missing operand (one past
+    // the end when the text ended). 0 when the text was used in full.
+    std::size_t unusedColumn = 0;
+
+    // The value is not zero but lies within the rounding error of the sum at the text's top
+    // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|): it is noise, and a
+    // display shows what 0 shows. The value itself is left as computed.
+    bool noise = false;
+
+    bool usedInFull() const { return unusedColumn == 0; }
+    // The value to display: 0 for noise, otherwise the value.
+    double displayedValue() const { return noise ? 0.0 : value; }
+};
+
 // Evaluates text with the trigonometric functions in the given angle unit.
-// The text ends at its end or at its first NUL byte.
-double evaluateExpression(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z);
+// The text ends at its end or at its first NUL byte (from which on it counts as not used).
+Evaluation evaluate(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z);
+
+// The value of evaluate, for callers that need nothing else.
+inline double evaluateExpression(ExprParser& parser, std::string_view text, Angle angle, double x, double y,
+                                 double z) {
+    return evaluate(parser, text, angle, x, y, z).value;
+}
 
 // Numerical routines (pure functions of doubles; callers keep them in their domains).
 double factorialValue(double x);  // 0 <= x <= 170
@@ -92,7 +130,7 @@ double landenAmplitude(double phi, double k);
 double jacobiSn(double u, double k);
 double jacobiCn(double u, double k);
 double jacobiDn(double u, double k);
-double ellipticF(double phi, double k);
+double ellipticF(double phi, double k);  // at k = 1 and |phi| >= pi/2: ERROR_VALUE (no finite value)
 double ellipticK(double k);
 double ellipticE(double phi, double k);
 double ellipticEComplete(double k);

@@ -47,7 +47,9 @@ double fromRadians(double r, Angle angle) { return angle == Angle::Degrees ? (r 
 
 using Compute = double (*)(double a, double b, Angle angle);
 
-struct Function {
+}  // namespace
+
+struct detail::Function {
     std::array<std::string_view, 3> names;
     int code;
     int arguments;
@@ -58,6 +60,10 @@ struct Function {
     OnFailure onFailure;
     Compute compute;
 };
+
+namespace {
+
+using detail::Function;
 
 constexpr std::string_view kPositive = "The argument must be positive.";
 constexpr std::string_view kLessThanOne = "k (second parameter) must be greater\nthan zero and less than one.";
@@ -156,33 +162,40 @@ const auto kNameKeys = [] {
     return keys;
 }();
 
-const Function* findFunction(std::string_view word) {
-    if (word.empty() || word.size() > kMaxNameLength) return nullptr;
-    const std::uint64_t key = packName(word);
-    for (const NameKey& k : kNameKeys)
-        if (k.key == key) return &kFunctions[k.function];
-    return nullptr;
-}
-
 }  // namespace
 
-// Reads the second argument where there is one (and consumes the token after it, the
-// closing parenthesis, unchecked), checks the domain, then computes or reports. Arguments
-// with a missing operand fail the check with the same value but no message.
-void detail::applyFunction(ExprParser& p, std::string_view word, double& slot, int missingBefore) {
-    const Function* f = findFunction(word);
-    if (f == nullptr) return;
-    double second = 0.0;
-    if (f->arguments == 2) {
-        parseGroup(p, second);
-        nextToken(p);
+detail::NamedFunction detail::findFunction(std::string_view word) {
+    if (word.empty() || word.size() > kMaxNameLength) return {};
+    const std::uint64_t key = packName(word);
+    for (const NameKey& k : kNameKeys) {
+        if (k.key == key) {
+            const Function& f = kFunctions[k.function];
+            return {&f, f.arguments == 2};
+        }
     }
-    if (!accepts(f->domain, f->checked == Checked::First ? slot : second)) {
-        if (p.missingOperands == missingBefore) showMessage(p, f->caption, f->text);
-        if (f->onFailure == OnFailure::Error) slot = ERROR_VALUE;
+    return {};
+}
+
+// Reads the second argument where there is one (and consumes the token after it as the
+// closing parenthesis); an error value in either argument gives the error at once;
+// otherwise checks the domain, then computes or reports. Arguments with a missing
+// operand fail the check with the same value but no message.
+void detail::applyFunction(ExprParser& p, const Function& f, double& slot, int missingBefore) {
+    double second = 0.0;
+    if (f.arguments == 2) {
+        parseGroup(p, second);
+        consumeClose(p, Close::Parenthesis);
+    }
+    if (isErrorValue(slot) || isErrorValue(second)) {
+        slot = ERROR_VALUE;
         return;
     }
-    slot = f->compute(slot, second, p.evalAngle);
+    if (!accepts(f.domain, f.checked == Checked::First ? slot : second)) {
+        if (p.missingOperands == missingBefore) showMessage(p, f.caption, f.text);
+        if (f.onFailure == OnFailure::Error) slot = ERROR_VALUE;
+        return;
+    }
+    slot = f.compute(slot, second, p.evalAngle);
 }
 
 }  // namespace engine

@@ -42,6 +42,7 @@ void ExprParser::reset(std::string_view text) {
     tokenKind = TokenKind::End;
     nesting = 0;
     missingOperands = 0;
+    unused = nullptr;
 }
 
 void nextToken(ExprParser& p) {

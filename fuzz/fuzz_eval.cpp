@@ -2,6 +2,7 @@
 // sanitizer report is a fault: the evaluator must accept every text.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/expr_parser.h"
@@ -27,7 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::ExprParser parser(&sink);
     // The same parser is reused, as the sheet reuses its own; x, y and z come from
     // an evaluation too, so odd values (NaN, infinities, ERROR_VALUE) reach them.
-    const double x = engine::evaluateExpression(parser, text, engine::Angle::Degrees, 0.0, 0.0, 0.0);
-    engine::evaluateExpression(parser, text, engine::Angle::Radians, x, -x, engine::ERROR_VALUE);
+    const engine::Evaluation first = engine::evaluate(parser, text, engine::Angle::Degrees, 0.0, 0.0, 0.0);
+    const double x = first.value;
+    const engine::Evaluation second = engine::evaluate(parser, text, engine::Angle::Radians, x, -x, engine::ERROR_VALUE);
+    // The unused column lies in the text or one past its end; noise is never claimed for
+    // zero or for an error.
+    for (const engine::Evaluation& e : {first, second}) {
+        if (e.unusedColumn > size + 1) __builtin_trap();
+        if (e.noise && (e.value == 0.0 || engine::isErrorValue(e.value))) __builtin_trap();
+    }
     return 0;
 }

@@ -6,6 +6,8 @@
 // Scripts and tests rely on this interface; keep it stable. Options come before the
 // expressions; "--" ends them. An argument that starts with "-" and then a digit, a
 // point or "(" is already an expression ("-5+3"), since no option looks like that.
+// The engine's messages, and a line for text that was not used as written, go to
+// standard error.
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -52,8 +54,11 @@ constexpr std::string_view HELP =
     "\n"
     "Output: one line per expression on standard output, the text the result box\n"
     "shows, a tab and the mode label (14.00<tab>Fixed-2, ERROR<tab>Extended-2);\n"
-    "with --raw the value alone (0.1, 1e+300, nan, inf, -inf). Each message the\n"
-    "window would show goes to standard error as one line \"Caption: text\".\n"
+    "with --raw the value alone (0.1, 1e+300, nan, inf, -inf). A value that is\n"
+    "only the rounding noise of a sum (0.7+0.1-0.8) shows as 0 does, except with\n"
+    "--raw. Each message the window would show goes to standard error as one line\n"
+    "\"Caption: text\"; after them, text that was not used as written adds the\n"
+    "line Not used: column N: \"REST\" (REST is the text from column N on).\n"
     "\n"
     "Exit status: 0 when every expression was evaluated (an ERROR result\n"
     "included), 2 for a bad option.\n";
@@ -175,21 +180,44 @@ std::string rawText(double r) {
     return std::string(buf.data(), res.ptr);
 }
 
+// After the messages of a text that was not used in full, one line naming the column
+// (1-based) and the text from there on, as it is; name says which variable's text it was.
+void reportUnused(std::string_view text, const engine::Evaluation& e, std::string_view name = {}) {
+    if (e.usedInFull()) return;
+    std::string line = "Not used";
+    if (!name.empty()) {
+        line += " in ";
+        line += name;
+    }
+    line += ": column " + std::to_string(e.unusedColumn) + ": \"";
+    line += text.substr(e.unusedColumn - 1);
+    line += "\"\n";
+    std::fflush(stdout);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 class Evaluator {
 public:
     explicit Evaluator(const Options& opt) : opt_(opt), parser_(&sink_) {
         // The variables are evaluated once, each with x = y = z = 0, as a refresh does.
-        for (std::size_t i = 0; i < 3; ++i)
-            values_[i] = engine::evaluateExpression(parser_, opt.variableTexts[i], opt.angle, 0.0, 0.0, 0.0);
+        static constexpr std::array<std::string_view, 3> kNames{"x", "y", "z"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            const engine::Evaluation e =
+                engine::evaluate(parser_, opt.variableTexts[i], opt.angle, 0.0, 0.0, 0.0);
+            reportUnused(opt.variableTexts[i], e, kNames[i]);
+            values_[i] = e.value;
+        }
     }
 
     void run(std::string_view text) {
-        const double r = engine::evaluateExpression(parser_, text, opt_.angle, values_[0], values_[1], values_[2]);
+        const engine::Evaluation e = engine::evaluate(parser_, text, opt_.angle, values_[0], values_[1], values_[2]);
+        reportUnused(text, e);
         std::string line;
         if (opt_.raw) {
-            line = rawText(r);
+            line = rawText(e.value);
         } else {
-            const sheet::FormattedResult f = sheet::formatResult(r, opt_.displayMode);
+            // Rounding noise of a sum shows as the zero it stands for.
+            const sheet::FormattedResult f = sheet::formatResult(e.displayedValue(), opt_.displayMode);
             line = f.text + '\t' + f.label;
         }
         line.push_back('\n');

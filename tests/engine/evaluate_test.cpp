@@ -1,9 +1,11 @@
-// The evaluator and the function table: values, equivalences, errors and messages.
+// The evaluator and the function table: values, equivalences, errors and messages,
+// text not used as written, and rounding noise.
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 #include "tests/engine/engine_test_support.h"
 
@@ -59,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"PowerByStandardPow", "2^0.5", 1.4142135623730951},
         ValueRow{"ZeroExponentGivesOne", "0^0", 1.0},
         ValueRow{"ZeroExponentEndsPowerLevel", "2^0'3", 1.0},
-        ValueRow{"NaNExponentCountsAsZero", "2^(1E999-1E999)", 1.0},
         ValueRow{"FactorialAppliesToPower", "2^3!", 40320.0},
         ValueRow{"PowerAfterFactorialIsLeftOver", "3!^2", 6.0},
         ValueRow{"FactorialThenSum", "5!+1", 121.0}, ValueRow{"FactorialThenProduct", "5!*2", 240.0},
@@ -105,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"RemainderOfWrappedMinimumByMinusOne", "2147483648%(-1)", 0.0},
         ValueRow{"RemainderDividendBeyond64BitsIsZero", "1E19%7", 0.0},
         ValueRow{"RemainderInfiniteDividendIsZero", "1E999%7", 0.0},
-        ValueRow{"DivisionThenSumLosesError", "1/0+1", 1.0},
         // Degrees and radians.
         ValueRow{"SineInDegrees", "sin45", 0.7071067811865475},
         ValueRow{"SineOfThirtyDegrees", "sin30", 0.49999999999999994},
@@ -223,12 +223,71 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorRow{"InverseSineOutOfRange", "asin(2)"}, ErrorRow{"InverseCosineOfNaN", "acos(1E999-1E999)"},
                       ErrorRow{"LogOfZero", "ln0"}, ErrorRow{"BaseTenLogOfNegative", "log(-1)"},
                       ErrorRow{"SquareRootOfNegative", "sqrt(-4)"}, ErrorRow{"ErrorInsideGroupSurvives", "(1/0)"},
-                      ErrorRow{"ZeroExponentOfErrorIsOne", "(1/0)^0-1+1/0"}),
+                      ErrorRow{"FirstKindAtModulusOneFromHalfPiOn", "fi(2,1)"}),
     engine_test::rowName<ErrorRow>);
 
-TEST(Error, NegatedErrorIsNoLongerTheError) {
-    const double v = eval("-sqrt(-1)");
-    EXPECT_TRUE(sameBits(v, -ERROR_VALUE));
+// ---- An error value poisons every operation that uses it ----
+
+// ERROR_VALUE, its negation or a NaN as an operand gives ERROR_VALUE, with no message and
+// none of the operation's own checks; only the messages of the first failures are shown.
+struct PoisonRow {
+    std::string_view name;
+    std::string_view text;
+    std::vector<std::string> captions = {};  // the messages shown, in order
+    double x = kX;
+};
+
+class Poison : public ::testing::TestWithParam<PoisonRow> {};
+
+TEST_P(Poison, GivesErrorValueWithoutFurtherMessages) {
+    const PoisonRow& row = GetParam();
+    RecordingSink sink;
+    engine::ExprParser p(&sink);
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, row.text, engine::Angle::Degrees, row.x, kY, kZ), ERROR_VALUE))
+        << row.text;
+    std::vector<std::string> captions;
+    for (const auto& m : sink.messages) captions.push_back(m.first);
+    EXPECT_EQ(captions, row.captions) << row.text;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+const std::string kSqrt = "Square Root Error";
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, Poison,
+    ::testing::Values(
+        PoisonRow{"SumAfterError", "1/0+1"}, PoisonRow{"SumBeforeError", "100+1/0+20"},
+        PoisonRow{"DifferenceOfError", "1-1/0"},
+        PoisonRow{"ProductOfFailedRemainder", "50%*200"}, PoisonRow{"ProductByZero", "0*(1/0)"},
+        PoisonRow{"DivisionByError", "1/(1/0)"}, PoisonRow{"DivisionOfErrorByZero", "(1/0)/0"},
+        PoisonRow{"RemainderOfError", "(1/0)%7"}, PoisonRow{"RemainderByError", "7%(1/0)"},
+        PoisonRow{"ZeroExponentOfError", "(1/0)^0"}, PoisonRow{"ErrorExponent", "2^(1/0)"},
+        PoisonRow{"NaNExponent", "2^(1E999-1E999)"},
+        PoisonRow{"FactorialOfErrorWithoutMessage", "(1/0)!"},
+        PoisonRow{"FactorialOfNaNWithoutMessage", "(1E999-1E999)!"},
+        PoisonRow{"HypotenuseOfError", "(1/0)'3"}, PoisonRow{"HypotenuseByError", "3'(1/0)"},
+        PoisonRow{"AngleOfError", "(1/0)\\1"}, PoisonRow{"AngleByError", "1\\(1/0)"},
+        PoisonRow{"SignAfterItsMessage", "-sqrt(-1)", {kSqrt}}, PoisonRow{"SignOfError", "-(1/0)"},
+        PoisonRow{"SignOfNaN", "-(1E999-1E999)"},
+        PoisonRow{"FunctionSkipsItsDomainCheck", "ln(1/0)"}, PoisonRow{"FunctionWithoutCheck", "sin(1/0)"},
+        PoisonRow{"FunctionOfNaNWithoutMessage", "acos(1E999-1E999)"},
+        PoisonRow{"GammaOfNaNWithoutMessage", "g(1E999-1E999)"},
+        PoisonRow{"FunctionKeepingItsArgumentOnFailure", "icosh(1/0)"},
+        PoisonRow{"FirstOfTwoArguments", "hyp(1/0,1)"}, PoisonRow{"SecondOfTwoArguments", "hyp(1,(1/0))"},
+        PoisonRow{"ErrorModulusPassesNoCheck", "sn(1,(1/0))"}, PoisonRow{"ErrorAmplitudeSkipsCheck", "sn(1/0,2)"},
+        PoisonRow{"NaNFromAFunctionUsed", "sin(e1000)+1"},
+        PoisonRow{"MessagesOfBothFailuresOnly", "sqrt(-1)+sqrt(-2)*ln(1/0)", {kSqrt, kSqrt}},
+        PoisonRow{"NegatedFailedVariable", "-x", {}, ERROR_VALUE},
+        PoisonRow{"NegatedNaNVariable", "-x", {}, kNaN}, PoisonRow{"FailedVariableInSum", "1+x", {}, ERROR_VALUE}),
+    engine_test::rowName<PoisonRow>);
+
+TEST(Poison, OnlyWhereTheErrorIsUsed) {
+    engine::ExprParser p;
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "5", engine::Angle::Degrees, ERROR_VALUE, 0, 0), 5.0));
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, "y*2", engine::Angle::Degrees, ERROR_VALUE, 1.5, 0), 3.0));
+    // A NaN that no operation uses stays the NaN (shown as an error under the Fixed label).
+    EXPECT_TRUE(std::isnan(eval("sin(e1000)")));
+    EXPECT_TRUE(std::isnan(eval("1E999-1E999")));
 }
 
 // ---- Messages: caption, text, order; and the value after each ----
@@ -269,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageRow{"NaturalLog", "ln0", "Natural Log Error", kPositive, ERROR_VALUE},
         MessageRow{"BaseTenLog", "log(-1)", "Base 10 Log Error", kPositive, ERROR_VALUE},
         MessageRow{"SquareRoot", "sqrt(-4)", "Square Root Error", kPositive, ERROR_VALUE},
-        MessageRow{"NegatedSquareRoot", "-sqrt(-1)", "Square Root Error", kPositive, -ERROR_VALUE},
+        MessageRow{"NegatedSquareRoot", "-sqrt(-1)", "Square Root Error", kPositive, ERROR_VALUE},
         MessageRow{"JacobiSineKeepsFirstAndConsumesCall", "sn(1,2)+1", "Elliptical Sine", kLessThanOne, 2.0},
         MessageRow{"JacobiCosine", "cn(2,(-0.5))", "Elliptical Cosine", kAtMostOne, 2.0},
         MessageRow{"JacobiDelta", "dn(2,1.5)", "Elliptical Delta", kAtMostOne, 2.0},
@@ -340,15 +399,8 @@ TEST(Message, NoneWhileAnArgumentIsMissingAndTheValueStays) {
     EXPECT_EQ(sink.messages.size(), 2u);
 }
 
-TEST(Message, GammaRejectsNaNAndKeepsIt) {
-    RecordingSink sink;
-    EXPECT_TRUE(std::isnan(eval("g(1E999-1E999)", engine::Angle::Degrees, &sink)));
-    ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "GammaFunction");
-}
-
 TEST(Message, NullSinkDropsMessagesAndEvaluationGoesOn) {
-    EXPECT_TRUE(sameBits(eval("sn(1,2)+asin(2)*0+1"), 2.0));
+    EXPECT_TRUE(sameBits(eval("sn(1,2)+g(-3)+1"), -1.0));
 }
 
 TEST(Message, ShownAgainOnEveryEvaluation) {
@@ -357,6 +409,125 @@ TEST(Message, ShownAgainOnEveryEvaluation) {
     for (int i = 0; i < 3; ++i) engine::evaluateExpression(p, "sqrt(-1)", engine::Angle::Degrees, 0, 0, 0);
     EXPECT_EQ(sink.messages.size(), 3u);
 }
+
+// ---- The first column not used as written ----
+
+struct UnusedRow {
+    std::string_view name;
+    std::string_view text;
+    std::size_t column;  // 1-based; 0 for a text used in full
+};
+
+class Unused : public ::testing::TestWithParam<UnusedRow> {};
+
+TEST_P(Unused, ReportsTheFirstColumn) {
+    const UnusedRow& row = GetParam();
+    engine::ExprParser p;
+    const engine::Evaluation e = engine::evaluate(p, row.text, engine::Angle::Degrees, kX, kY, kZ);
+    EXPECT_EQ(e.unusedColumn, row.column) << row.text;
+    EXPECT_EQ(e.usedInFull(), row.column == 0);
+    // Reporting changes no value.
+    EXPECT_TRUE(sameBits(e.value, eval(row.text))) << row.text;
+}
+
+// Texts used in full, with every accepted way of closing a group.
+INSTANTIATE_TEST_SUITE_P(
+    UsedInFull, Unused,
+    ::testing::Values(UnusedRow{"Empty", "", 0}, UnusedRow{"Blank", " \t\r\n", 0},
+                      UnusedRow{"SumWithBlanks", " 12 + 5 - 3 ", 0}, UnusedRow{"EveryOperator", "2^3!'4\\5*6/7%8", 0},
+                      UnusedRow{"SignsAsOperatorAndSign", "5--3+-x", 0}, UnusedRow{"Numbers", "1.2E+5+1.2e5+5.+.5+1E999", 0},
+                      UnusedRow{"PiAndVariables", "pi*x*Y-z", 0}, UnusedRow{"FunctionOfPlainNumber", "sin30+sqrt 2", 0},
+                      UnusedRow{"TwoArguments", "hyp(3,4)+atwo(1,(-1))", 0},
+                      UnusedRow{"MissingCloseParenthesesAtTheEnd", "((1+2", 0},
+                      UnusedRow{"SecondArgumentWithoutClose", "hyp(3,4", 0},
+                      UnusedRow{"FailedOperationsUseTheirText", "1/0+asin(2)+171!", 0},
+                      UnusedRow{"CarriageReturnIsBlank", "2+2\r", 0}),
+    engine_test::rowName<UnusedRow>);
+
+INSTANTIATE_TEST_SUITE_P(
+    NotUsed, Unused,
+    ::testing::Values(
+        // The evaluation stops before the end.
+        UnusedRow{"StopsAtComma", "1,234.56", 2}, UnusedRow{"StopsAtUnknownCharacter", "$12.50", 1},
+        UnusedRow{"StopsAtParenthesisAfterOperand", "3(4)", 2}, UnusedRow{"StopsAfterFunction", "asin(2)?", 8},
+        UnusedRow{"OperandsSideBySide", "2 3", 3}, UnusedRow{"CloseWithoutOpen", "2)+3", 2},
+        UnusedRow{"SecondPower", "2^3^2", 4}, UnusedRow{"ZeroExponentEndsPowerLevel", "2^0'3", 4},
+        UnusedRow{"FailedFactorialEndsPowerLevel", "171!'3", 5}, UnusedRow{"Equals", "1=1", 2},
+        UnusedRow{"AtFirstNul", std::string_view("1+2\0+3", 6), 4},
+        // A word that names no function.
+        UnusedRow{"UnknownWord", "foo30", 1}, UnusedRow{"UpperCaseName", "SIN30", 1},
+        UnusedRow{"MixedCasePi", "2*Pi", 3}, UnusedRow{"SixCharacterWord", "gammaa5", 1},
+        // A token taken as a closing parenthesis that is no ")".
+        UnusedRow{"CommaClosingAGroup", "(3,4)", 3}, UnusedRow{"CommaAfterOneArgument", "sin(30,5)", 7},
+        UnusedRow{"CommaInsideSecondArgument", "hyp(3,(4,5))", 9}, UnusedRow{"OperandClosingAGroup", "(2 3*4", 4},
+        UnusedRow{"OperatorClosingTwoArguments", "hyp(3,4+1)", 8},
+        // The rest of a number run after its number.
+        UnusedRow{"LettersAfterDigits", "2pi", 2}, UnusedRow{"LowerExponentWithSign", "1.2e+5", 4},
+        UnusedRow{"IncompleteExponent", "2E*3", 2}, UnusedRow{"SpacedExponent", "1E 5", 2},
+        UnusedRow{"NoNumberAtAll", "x2", 1}, UnusedRow{"BarePoint", "1+.", 3},
+        UnusedRow{"NoHexadecimal", "0x10", 2}, UnusedRow{"LongRunAfterItsNumber", "123456789012345678901234X", 25},
+        // A missing operand: where it was expected, or one past the end.
+        UnusedRow{"DoubleOperator", "2**3", 3}, UnusedRow{"DoubleSignAtStart", "--2", 2},
+        UnusedRow{"TrailingOperator", "1+2+", 5}, UnusedRow{"LeadingOperator", "*5+1", 1},
+        UnusedRow{"RemainderWithoutDivisor", "50%*200", 4}, UnusedRow{"FunctionWithoutOperand", "sin", 4},
+        UnusedRow{"SignedUnparenthesisedSecondArgument", "atwo(1,-1)", 8},
+        UnusedRow{"SecondArgumentMissing", "hyp(3)", 7}, UnusedRow{"NameBeforeName", "sin cos 0", 5}),
+    engine_test::rowName<UnusedRow>);
+
+TEST(Unused, NestingBeyondTheLimitFromItsParenthesis) {
+    const std::string text = "5+" + std::string(1000, '(') + "1)";
+    engine::ExprParser p;
+    EXPECT_EQ(engine::evaluate(p, text, engine::Angle::Degrees, 0, 0, 0).unusedColumn,
+              std::size_t{3} + engine::ExprParser::MAX_NESTING);
+}
+
+TEST(Unused, ReusedParserStartsAfresh) {
+    engine::ExprParser p;
+    EXPECT_EQ(engine::evaluate(p, "2pi", engine::Angle::Degrees, 0, 0, 0).unusedColumn, 2u);
+    EXPECT_TRUE(engine::evaluate(p, "2*pi", engine::Angle::Degrees, 0, 0, 0).usedInFull());
+}
+
+// ---- Rounding noise of the top-level sum ----
+
+// A value that is not zero but within n * 2^-53 * sum |t| of the n >= 2 terms of the
+// top-level sum is noise: displayed as 0, kept as computed.
+struct NoiseRow {
+    std::string_view name;
+    std::string text;
+    bool noise;
+};
+
+class Noise : public ::testing::TestWithParam<NoiseRow> {};
+
+TEST_P(Noise, FlagsOnlyTheRoundingErrorOfTheSum) {
+    const NoiseRow& row = GetParam();
+    engine::ExprParser p;
+    const engine::Evaluation e = engine::evaluate(p, row.text, engine::Angle::Degrees, kX, kY, kZ);
+    EXPECT_EQ(e.noise, row.noise) << row.text << " = " << engine_test::shortest(e.value);
+    EXPECT_TRUE(sameBits(e.value, eval(row.text)));
+    EXPECT_TRUE(sameBits(e.displayedValue(), row.noise ? 0.0 : e.value));
+}
+
+std::string hundredTenthsMinusTen() {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "+0.1";
+    return s + "-10";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sums, Noise,
+    ::testing::Values(
+        NoiseRow{"TenthsThatCancel", "0.7+0.1-0.8", true}, NoiseRow{"CentsThatCancel", "12.30+45.60-57.90", true},
+        NoiseRow{"HundredTenthsMinusTen", hundredTenthsMinusTen(), true},
+        NoiseRow{"NegativeTermsToo", "-0.7-0.1+0.8", true}, NoiseRow{"ProductsAsTerms", "0.7*1+0.1*1-0.8*1", true},
+        NoiseRow{"SmallDifferenceIsNoNoise", "1-0.999", false}, NoiseRow{"OneTermIsNoSum", "1E-20", false},
+        NoiseRow{"RoundedSumIsNoNoise", "0.1+0.2", false}, NoiseRow{"ExactZeroIsNoNoise", "0.5-0.5", false},
+        NoiseRow{"SumInsideParenthesesIsOneTerm", "(0.7+0.1-0.8)", false},
+        NoiseRow{"SumInsideAProduct", "(0.7+0.1-0.8)*1", false},
+        NoiseRow{"TinyTermsAddUpExactly", "1E-300+1E-300", false},
+        NoiseRow{"ErrorIsNoNoise", "0.7+0.1-0.8+1/0", false}, NoiseRow{"InfinityIsNoNoise", "1E999+1", false},
+        NoiseRow{"NaNIsNoNoise", "1E999-1E999+0", false}),
+    engine_test::rowName<NoiseRow>);
 
 // ---- Number literals read as the C library does in the C locale ----
 
@@ -416,7 +587,7 @@ class NestedEvaluationSink : public engine::MessageSink {
 public:
     void showMessage(std::string_view, std::string_view) override {
         engine::ExprParser inner;
-        nestedResult = engine::evaluateExpression(inner, "x+sin(pi/2)", engine::Angle::Radians, 100.0, 200.0, 300.0);
+        nestedResult = engine::evaluateExpression(inner, "x+sin(pi/2)#", engine::Angle::Radians, 100.0, 200.0, 300.0);
     }
     double nestedResult = 0.0;
 };
@@ -424,9 +595,10 @@ public:
 TEST(Parser, NestedEvaluationInsideMessageLeavesOuterUntouched) {
     NestedEvaluationSink sink;
     engine::ExprParser outer(&sink);
-    const double v = engine::evaluateExpression(outer, "asin(2)+x+y+z+sin90+atwo(1,0)", engine::Angle::Degrees, 1.0, 2.0, 3.0);
+    const engine::Evaluation v = engine::evaluate(outer, "sn(1,2)+x+y+z+sin90+atwo(1,0)+2pi", engine::Angle::Degrees, 1.0, 2.0, 3.0);
     EXPECT_TRUE(sameBits(sink.nestedResult, 101.0));
-    EXPECT_TRUE(sameBits(v, ERROR_VALUE + 1.0 + 2.0 + 3.0 + 1.0 + 90.0));
+    EXPECT_TRUE(sameBits(v.value, 1.0 + 1.0 + 2.0 + 3.0 + 1.0 + 90.0 + 2.0));
+    EXPECT_EQ(v.unusedColumn, 32u);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ public:
     int count = 0;
 };
 
-TEST(NoAllocation, TypicalTextsIncludingMessages) {
+TEST(NoAllocation, TypicalTextsIncludingMessagesAndReports) {
     const std::string longSum = [] {
         std::string s;
         for (int i = 0; i < 100; ++i) s += (i ? "+" : "") + std::to_string(i) + ".125";
@@ -24,14 +24,21 @@ TEST(NoAllocation, TypicalTextsIncludingMessages) {
         "12+5-3",          "sin30*cos60+sqrt2", longSum,        "sn(1,0.5)+F(4,0.7)*ei(4,0.7)-K(0.9)+ec(0.5)",
         "2^3!'4\\5",       "7%3+1/0",           "asin(2)+ln0",  "171!+g(-3)+sn(1,2)",
         "g(1E+300)",       "1.2E+5*x-y/z",      "((((1+2",      "100000000000000000000000000000000000000000000000000000000000000000000000000000000001",
-        "g(-1.5)+gamma5.5"};
+        "g(-1.5)+gamma5.5", "1,234.56",         "2pi+SIN30*(3,4)", "0.7+0.1-0.8",
+        "-sqrt(-1)+2**3"};
     CountingSink sink;
     engine::ExprParser parser(&sink);
     double total = 0.0;
+    std::size_t columns = 0;
     const long long before = test_support::allocationCount();
-    for (std::string_view text : texts) total += engine::evaluateExpression(parser, text, engine::Angle::Degrees, 1, 2, 3);
+    for (std::string_view text : texts) {
+        const engine::Evaluation e = engine::evaluate(parser, text, engine::Angle::Degrees, 1, 2, 3);
+        total += e.value;
+        columns += e.unusedColumn;
+    }
     EXPECT_EQ(test_support::allocationCount() - before, 0);
-    EXPECT_EQ(sink.count, 5);
+    EXPECT_EQ(sink.count, 6);
+    EXPECT_EQ(columns, 2u + 2u + 13u);  // "1,234.56", "2pi...", "-sqrt(-1)+2**3"
     EXPECT_TRUE(std::isinf(total));  // g(1E+300) among finite values
 }
 

@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsRow{"FAtModulusOne", engine::ellipticF, 1, 1, "1.2261911709"},
         DigitsRow{"ESmallAmplitude", engine::ellipticE, 0.5, 0.5, "0.49500170302"},
         DigitsRow{"EAmplitudeBeyondPi", engine::ellipticE, 4, 0.7, "3.522968386"},
-        DigitsRow{"EAtModulusOneIsSine", engine::ellipticE, 1, 1, "0.84147098481"}),
+        DigitsRow{"EAtModulusOneIsSine", engine::ellipticE, 1, 1, "0.84147098481"},
+        // At k = 1 the integrand is |cos|: each half turn adds 2.
+        DigitsRow{"EAtModulusOneBeyondHalfPi", engine::ellipticE, 5, 1, "3.0410757253"},
+        DigitsRow{"EAtModulusOneNegativeAmplitude", engine::ellipticE, -5, 1, "-3.0410757253"},
+        DigitsRow{"EAtModulusOneSeveralTurns", engine::ellipticE, 20, 1, "12.912945251"},
+        DigitsRow{"FAtModulusOneBelowHalfPi", engine::ellipticF, 1.5, 1, "3.3406775428"}),
     engine_test::rowName<DigitsRow>);
 
 // ---- Exact values ----
@@ -102,9 +107,24 @@ TEST(Elliptic, UnitModulusGivesHyperbolicForms) {
         EXPECT_TRUE(sameDigits(engine::jacobiSn(u, 1), std::tanh(u), 14));
         EXPECT_TRUE(sameDigits(engine::jacobiCn(u, 1), 1 / std::cosh(u), 14));
         EXPECT_TRUE(sameBits(engine::jacobiDn(u, 1), engine::jacobiCn(u, 1)));
-        EXPECT_TRUE(sameBits(engine::ellipticE(u, 1), std::sin(u)));
     }
+    for (double phi : {-1.5, 0.5, 1.0, 1.5}) EXPECT_TRUE(sameBits(engine::ellipticE(phi, 1), std::sin(phi)));
     EXPECT_TRUE(sameBits(engine::ellipticEComplete(1), 1.0));
+}
+
+TEST(Elliptic, UnitModulusSecondKindIsContinuousAtHalfTurns) {
+    for (double n : {-3.0, -1.0, 1.0, 3.0}) {
+        const double edge = n * engine::PI / 2;
+        EXPECT_NEAR(engine::ellipticE(edge - 1e-9, 1), n, 1e-8) << "at " << n << " pi/2";
+        EXPECT_NEAR(engine::ellipticE(edge + 1e-9, 1), n, 1e-8) << "at " << n << " pi/2";
+    }
+    EXPECT_TRUE(sameBits(engine::ellipticE(engine::PI, 1), 2.0));
+}
+
+TEST(Elliptic, UnitModulusFirstKindHasNoValueFromHalfPiOn) {
+    for (double phi : {engine::PI / 2, -engine::PI / 2, 2.0, -2.0, 100.0})
+        EXPECT_TRUE(sameBits(engine::ellipticF(phi, 1), engine::ERROR_VALUE)) << phi;
+    EXPECT_TRUE(std::isfinite(engine::ellipticF(1.5707963, 1)));
 }
 
 TEST(Elliptic, AmplitudeStepIsContinuousAcrossOddHalfTurns) {

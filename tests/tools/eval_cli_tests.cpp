@@ -27,11 +27,17 @@ struct CliCase {
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
+std::string hundredTenthsMinusTen() {
+    std::string t;
+    for (int i = 0; i < 100; ++i) t += "+0.1";
+    return t + "-10";
+}
+
 // Results in the chosen display mode (Fixed-2 and degrees unless told), one line per
 // expression; messages as "Caption: text" lines with line breaks turned into spaces.
 const std::vector<CliCase> CLI_CASES = {
     {"Stdin_RawLinesInDegrees", {"--raw"}, "sin45\natwo(1,(-1))\n2^3!\n1.2e+5\n7%0\n",
-     "0.7071067811865475\n135\n40320\n6.2\n3.26964e-317\n", ""},
+     "0.7071067811865475\n135\n40320\n6.2\n3.26964e-317\n", "Not used: column 4: \"e+5\"\n"},
     {"Stdin_LastLineWithoutLineFeed", {}, "1\n2", "1.00\tFixed-2\n2.00\tFixed-2\n", ""},
     {"Stdin_EmptyLineEvaluatesToZero", {}, "1\n\n2\n", "1.00\tFixed-2\n0.00\tFixed-2\n2.00\tFixed-2\n", ""},
     {"Stdin_SplitsAtLineFeedOnlyCarriageReturnIsBlank", {"--raw"}, "2+2\r\n3\r\n", "4\n3\n", ""},
@@ -62,7 +68,7 @@ const std::vector<CliCase> CLI_CASES = {
      "Inverse sine Error: The argument must be between -1 and +1 for inverse sine.\n"},
     {"Message_EachLineBreakBecomesOneSpace", {"171!"}, "", "ERROR\tExtended-2\n",
      "Factorial Error: The input to the factorial function must  be positive and not greater than 170.\n"},
-    {"Message_ErrorsInOrderOfOccurrence", {"ln0+sqrt(-1)"}, "", "6.5E-317\tExtended-2\n",
+    {"Message_ErrorsInOrderOfOccurrence", {"ln0+sqrt(-1)"}, "", "ERROR\tExtended-2\n",
      "Natural Log Error: The argument must be positive.\nSquare Root Error: The argument must be positive.\n"},
     {"Variables_EvaluatedWithXYZZero", {"-x", "2", "-y", "x+1", "-z", "y+5", "x*100+y*10+z"},
      "", "215.00\tFixed-2\n", ""},
@@ -72,6 +78,37 @@ const std::vector<CliCase> CLI_CASES = {
      "Inverse sine Error: The argument must be between -1 and +1 for inverse sine.\n"
      "Natural Log Error: The argument must be positive.\n"},
     {"Variables_UsedByStdinLines", {"-z", "3", "--raw"}, "z*2\nz+1\n", "6\n4\n", ""},
+    // An error value poisons every operation that uses it.
+    {"Poison_EveryOperation", {"1/0+1", "100+1/0+20", "50%*200", "(1/0)^0", "ln(1/0)"}, "",
+     "ERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\n",
+     "Not used: column 4: \"*200\"\n"},
+    {"Poison_SignAfterItsMessage", {"--", "-sqrt(-1)"}, "", "ERROR\tExtended-2\n",
+     "Square Root Error: The argument must be positive.\n"},
+    {"Poison_FailedVariableWhereUsed", {"-x", "1/0", "--", "-x", "5"}, "", "ERROR\tExtended-2\n5.00\tFixed-2\n", ""},
+    {"Poison_NaNAloneShowsUnderFixedLabel", {"sin(e1000)"}, "", "ERROR\tFixed-2\n", ""},
+    // Rounding noise of the top-level sum shows as 0; the value is kept.
+    {"Noise_ShowsWhatZeroShows", {"0.7+0.1-0.8", "12.30+45.60-57.90", hundredTenthsMinusTen()},
+     "", "0.00\tFixed-2\n0.00\tFixed-2\n0.00\tFixed-2\n", ""},
+    {"Noise_Floating14ShowsZero", {"--display", "floating-14", "0.7+0.1-0.8"}, "", "0\tFloating-14\n", ""},
+    {"Noise_RawKeepsTheValue", {"--raw", "0.7+0.1-0.8"}, "", "-1.1102230246251565e-16\n", ""},
+    {"Noise_OtherResultsUnchanged", {"1-0.999", "1E-20", "0.1+0.2"}, "",
+     "0.001\tExtended-2\n1E-020\tExtended-2\n0.30\tFixed-2\n", ""},
+    // Text not used as written: one line after the expression's own messages.
+    {"Unused_StopsAndSkips", {"1,234.56+100", "$12.50+1", "3(4)", "SIN30", "foo30", "(3,4)"}, "",
+     "1.00\tFixed-2\n0.00\tFixed-2\n3.00\tFixed-2\n30.00\tFixed-2\n30.00\tFixed-2\n3.00\tFixed-2\n",
+     "Not used: column 2: \",234.56+100\"\nNot used: column 1: \"$12.50+1\"\nNot used: column 2: \"(4)\"\n"
+     "Not used: column 1: \"SIN30\"\nNot used: column 1: \"foo30\"\nNot used: column 3: \",4)\"\n"},
+    {"Unused_NumberTailsAndMissingOperands", {"--", "2pi", "1.2e+5", "2**3", "--2", "1+2+"}, "",
+     "2.00\tFixed-2\n6.20\tFixed-2\n0.00\tFixed-2\n-2.00\tFixed-2\n5.00\tFixed-2\n",
+     "Not used: column 2: \"pi\"\nNot used: column 4: \"e+5\"\nNot used: column 3: \"*3\"\n"
+     "Not used: column 2: \"-2\"\nNot used: column 5: \"\"\n"},
+    {"Unused_AfterTheMessages", {"asin(2)?"}, "", "ERROR\tExtended-2\n",
+     "Inverse sine Error: The argument must be between -1 and +1 for inverse sine.\nNot used: column 8: \"?\"\n"},
+    {"Unused_RawToo", {"--raw"}, "7 8\n", "7\n", "Not used: column 3: \"8\"\n"},
+    {"Unused_InAVariableNamesIt", {"-y", "1,5", "y"}, "", "1.00\tFixed-2\n", "Not used in y: column 2: \",5\"\n"},
+    // The elliptic integrals at k = 1.
+    {"Elliptic_UnitModulus", {"ei(5,1)", "fi(2,1)", "fi(1.5,1)"}, "",
+     "3.04\tFixed-2\nERROR\tExtended-2\n3.34\tFixed-2\n", ""},
 };
 
 class CliTable : public ::testing::TestWithParam<CliCase> {};
