@@ -3,34 +3,38 @@
 # evaluation, the ratio to the same arithmetic in C++, the 100-term sum against the
 # from_chars and strtod loops, muparser where it was found, and heap allocations per
 # evaluation (which must be 0).
+# On a shared machine other work only ever slows a run down, so each figure is the
+# fastest of REPETITIONS rounds, and each round runs every benchmark once, so that
+# a busy spell does not fall on one side of a ratio only.
 # Usage: bench/run.sh [extra Google Benchmark options]
-# BUILD_DIR (default build-bench) and REPETITIONS (default 5) may be set.
+# BUILD_DIR (default build-bench) and REPETITIONS (default 10) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build-bench}
-reps=${REPETITIONS:-5}
+reps=${REPETITIONS:-10}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=OFF \
   -DCALC_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" -j 8 --target bench_engine >/dev/null
+cmake --build "$build" -j 6 --target bench_engine >/dev/null
 
 csv=$(mktemp)
 trap 'rm -f "$csv"' EXIT
-"$build/bench/bench_engine" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv "$@" >"$csv" 2>/dev/null
+for ((round = 0; round < reps; round++)); do
+  "$build/bench/bench_engine" --benchmark_format=csv "$@" 2>/dev/null | { [ "$round" = 0 ] && cat || tail -n +2; } >>"$csv"
+done
 
-# Medians of the CPU time per evaluation, in ns.
+# The fastest run's CPU time per evaluation, in ns.
 awk -F, '
   NR == 1 { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); col[h] = i }; next }
   {
     name = $1; gsub(/"/, "", name)
     if ($col["error_occurred"] == "true") { err = err "  " name ": " $col["error_message"] "\n"; next }
-    if (name !~ /_median$/) next
-    sub(/^BM_/, "", name); sub(/_median$/, "", name)
+    if (name ~ /_(mean|median|stddev|cv)$/) next
+    sub(/^BM_/, "", name)
     t = $col["cpu_time"]
     if ($col["time_unit"] == "us") t *= 1000; else if ($col["time_unit"] == "ms") t *= 1e6
-    ns[name] = t
+    if (!(name in ns) || t < ns[name]) ns[name] = t
     if ("allocs" in col && $col["allocs"] != "") allocs[name] = $col["allocs"]
     if ("chars" in col && $col["chars"] != "") chars[name] = $col["chars"]
   }
@@ -46,7 +50,7 @@ awk -F, '
              ns["Eval_" c] / ns["Native_" c], mu, allocs["Eval_" c]
       if (allocs["Eval_" c] + 0 != 0) bad = 1
     }
-    printf "\n100-term sum (%s): evaluator %.0f ns, from_chars loop %.0f ns (ratio %.2f), strtod loop %.0f ns (ratio %.2f)\n", \
+    printf "\n100-term sum (%s): evaluator %.0f ns, from_chars loop %.0f ns (ratio %.2f, at most 1.7 wanted), strtod loop %.0f ns (ratio %.2f)\n", \
            chars["Eval_Sum100"] " characters", ns["Eval_Sum100"], ns["Reference_Sum100FromChars"], \
            ns["Eval_Sum100"] / ns["Reference_Sum100FromChars"], ns["Reference_Sum100Strtod"], \
            ns["Eval_Sum100"] / ns["Reference_Sum100Strtod"]
