@@ -55,4 +55,15 @@ bool NoticeBox::event(QEvent* e) {
     return QMessageBox::event(e);
 }
 
+void NoticeBox::hideEvent(QHideEvent* e) {
+    // The keyboard may be here, or on its way here (a click gives it before Qt has
+    // heard), and leaves with the box: it goes back to the window it came from.
+    // Without this a window system with no window manager leaves it nowhere. A window
+    // that the person went to meanwhile keeps it.
+    const QWidget* active = QApplication::activeWindow();
+    if (returnTo_ && returnTo_ != this && (active == nullptr || active == this || active == returnTo_))
+        returnTo_->activateWindow();
+    QMessageBox::hideEvent(e);
+}
+
 }  // namespace ui

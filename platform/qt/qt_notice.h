@@ -17,7 +17,8 @@ QMessageBox::Icon messageIcon(std::uint32_t flags);
 // A box with an OK button that nobody waits for. It is shown without being
 // activated, so the keys a person types go on into the box they were typing into;
 // the person may click it, or move to it, and close it. closed runs when the person
-// closes it (OK, Escape or the close box), once.
+// closes it (OK, Escape or the close box), once. A box that had the keyboard when it
+// closed gives it back to the window that had it before.
 class NoticeBox : public QMessageBox {
 public:
     NoticeBox(std::string_view text, std::string_view caption, std::uint32_t flags, std::function<void()> closed);
@@ -26,6 +27,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     std::function<void()> closed_;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real program on a real X server: types log(1000) into the input box with
+# xdotool, as a person would, then reads the input box and the answer back through
+# the clipboard. The messages that a half-typed log( once raised must neither have
+# taken the keyboard nor be left on screen.
+#
+# Usage: tests/x11/log1000.sh [PROGRAM]   (default: build/shell/calcbyquor)
+# Runs its own Xvfb on a free display; needs xvfb, xdotool and xclip.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+program=${1:-${BUILD_DIR:-build}/shell/calcbyquor}
+[ -x "$program" ] || { echo "log1000: no program at $program" >&2; exit 1; }
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "log1000: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+finish() {
+  set +e
+  for pid in $app_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# Xvfb picks a free display itself and writes its number down.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "log1000: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# A home of its own: nothing of the person's is read or written.
+HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Calculator by Quor-9\.0$' | head -n 1)
+[ -n "$window" ] || { echo "log1000: the window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
+# There is no window manager: the window gets the keyboard by hand.
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+xdotool type --delay 60 'log(1000)'
+sleep 0.5
+
+# Whatever has the keyboard now copies all of its text.
+copy_focused() {
+  # xclip stays behind to hold what it set: not with this function's output.
+  xclip -selection clipboard -i /dev/null >/dev/null 2>&1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -selection clipboard -o 2>/dev/null || true
+}
+input=$(copy_focused)
+xdotool key Tab
+answer=$(copy_focused)
+
+status=0
+if [ "$input" != "log(1000)" ]; then
+  echo "log1000: the input box holds '$input', not 'log(1000)'" >&2
+  status=1
+fi
+if [ "$answer" != "3.00" ]; then
+  echo "log1000: the answer is '$answer', not '3.00'" >&2
+  status=1
+fi
+for caption in "Natural Log Error" "Base 10 Log Error"; do
+  if xdotool search --name "^$caption\$" >/dev/null 2>&1; then
+    echo "log1000: a window titled '$caption' is still there" >&2
+    status=1
+  fi
+done
+if [ "$status" -ne 0 ] && command -v import >/dev/null; then
+  import -display "$DISPLAY" -window root "${LOG1000_SCREENSHOT:-log1000-failure.png}" 2>/dev/null &&
+    echo "log1000: the screen is in ${LOG1000_SCREENSHOT:-log1000-failure.png}" >&2
+fi
+[ "$status" -eq 0 ] && echo "log1000: typed log(1000), read back 'log(1000)' and '3.00', no message left"
+exit "$status"
