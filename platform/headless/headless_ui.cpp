@@ -19,6 +19,7 @@ struct HeadlessUi::Window : WindowRecord {
     int menuBarDrawn = 0;
     std::string noticeText;  // a notice: its message (text holds its caption)
     std::uint32_t noticeFlags = 0;
+    Hwnd returnTo = 0;  // a notice: the window that was active when it came
 
     bool readOnly() const { return (style & ES_READONLY) != 0; }
     int selStart() const { return std::min(anchor, caret); }
@@ -85,7 +86,10 @@ T HeadlessUi::look(Hwnd h, Read read, T otherwise) const {
 void HeadlessUi::windowRemoved(Hwnd h, WindowRecord& w) {
     // A control that goes with the focus gives it back to its window.
     if (focus_ == h) focus_ = w.topLevel ? 0 : w.parent;
-    if (active_ == h) active_ = 0;
+    if (active_ != h) return;
+    active_ = 0;
+    // A notice that the person had moved to gives the keyboard back where it came from.
+    if (const Hwnd back = static_cast<Window&>(w).returnTo; w.notice && find(back)) activate(back);
 }
 
 // --- windows and controls ---
@@ -305,6 +309,7 @@ Hwnd HeadlessUi::showNotice(std::string_view text, std::string_view caption, std
     w.text = std::string(caption);
     w.noticeText = std::string(text);
     w.noticeFlags = flags;
+    w.returnTo = active_;
     w.visible = w.shownOnce = true;
     noticesShown_.push_back({w.text, w.noticeText, flags});
     return w.handle;

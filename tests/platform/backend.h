@@ -31,6 +31,8 @@ public:
     virtual void typeAtFocus(std::string_view keys) = 0;
     // The window that has the keyboard (0 when none of ours has it).
     virtual ui::Hwnd activeWindow() = 0;
+    // The person moves the keyboard to a top-level window (a click on it, say).
+    virtual void activateByHand(ui::Hwnd window) = 0;
     // The person closes a notice with its OK button.
     virtual void closeNoticeByHand(ui::Hwnd notice) = 0;
     // Lets pending window-system events run.

@@ -456,6 +456,21 @@ TEST_P(UiContract, ANoticeLeavesTheKeyboardWhereItWasAndClosesByHandOrByTheProgr
     EXPECT_TRUE(responder.prompts().empty());
 }
 
+TEST_P(UiContract, ANoticeThePersonMovedToGivesTheKeyboardBackWhenItCloses) {
+    ui->setFocus(input);
+    backend->activateByHand(window);
+    ASSERT_EQ(backend->activeWindow(), window);
+    const Hwnd notice = ui->showNotice("Popup list at maximum length!", "Warning", MB_OK);
+    backend->settle();
+    backend->activateByHand(notice);
+    ASSERT_EQ(backend->activeWindow(), notice) << "the person can move to it";
+    backend->closeNoticeByHand(notice);
+    backend->settle();
+    EXPECT_EQ(backend->activeWindow(), window);
+    backend->typeAtFocus("30+");
+    EXPECT_EQ(ui->getText(input), "30+");
+}
+
 TEST_P(UiContract, CallsToTheNullHandleDoNothing) {
     ui->setText(input, "5");
     ui->setFocus(input);

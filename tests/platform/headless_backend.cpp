@@ -19,6 +19,7 @@ public:
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }
+    void activateByHand(ui::Hwnd window) override { ui_.activate(window); }
     void closeNoticeByHand(ui::Hwnd notice) override { ui_.userClose(notice); }
 
 private:

@@ -52,6 +52,10 @@ public:
         }
     }
     ui::Hwnd activeWindow() override { return ui_.handleOf(QApplication::activeWindow()); }
+    void activateByHand(ui::Hwnd window) override {
+        if (QWidget* w = ui_.widget(window)) w->activateWindow();
+        settle();
+    }
     void closeNoticeByHand(ui::Hwnd notice) override {
         if (auto* box = qobject_cast<QMessageBox*>(ui_.widget(notice)))
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
