@@ -208,7 +208,7 @@ std::string readBack(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// How the file stands on the disk, chosen by the input's first byte.
+// How the file stands on the disk, chosen by the input's last byte.
 enum class Shape { Plain, BehindALink, HardLinked, DanglingLink, LinkLoop, Count };
 
 struct Window {
@@ -248,8 +248,9 @@ struct Window {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const auto shape = static_cast<Shape>(data[0] % static_cast<unsigned>(Shape::Count));
-    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // The last byte chooses, and stays in the file, so that a seed is a file as it stands.
+    const auto shape = static_cast<Shape>(data[size - 1] % static_cast<unsigned>(Shape::Count));
+    std::string_view text(reinterpret_cast<const char*>(data), size);
 
     // The parse alone: blocks lie inside the text, and never more than it keeps.
     std::string lines(text);

@@ -93,6 +93,12 @@ std::size_t utf8Sequence(std::string_view text, std::size_t i, char32_t& c) {
     return length;
 }
 
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string substringAt(std::string_view text, int length, int offset) {
@@ -235,22 +241,32 @@ void FileSpelling::remember(std::string_view fileBytes, std::string shown) {
 }
 
 std::string FileSpelling::read(std::string_view fileBytes) {
-    std::string shown = decode(fileBytes);
+    std::string shown;
+    shown.reserve(fileBytes.size());
     std::size_t start = 0;
     for (;;) {
         std::size_t lf = fileBytes.find('\n', start);
         std::string_view line = fileBytes.substr(start, lf == std::string_view::npos ? std::string_view::npos : lf - start);
-        remember(line, decode(line));
-        // "=" is a byte of its own in both spellings, so the part before it decodes alike.
-        if (std::size_t eq = line.find('='); eq != std::string_view::npos)
-            remember(line.substr(0, eq), decode(line.substr(0, eq)));
+        if (isAscii(line)) {
+            // Both spellings are the bytes themselves.
+            shown += line;
+        } else {
+            std::string decoded = decode(line);
+            shown += decoded;
+            // "=" is a byte of its own in both spellings, so the part before it decodes alike.
+            if (std::size_t eq = line.find('='); eq != std::string_view::npos)
+                remember(line.substr(0, eq), decode(line.substr(0, eq)));
+            remember(line, std::move(decoded));
+        }
         if (lf == std::string_view::npos) break;
+        shown += '\n';
         start = lf + 1;
     }
     return shown;
 }
 
 std::string FileSpelling::writeLine(std::string_view line) const {
+    if (isAscii(line)) return std::string(line);
     if (lines_.empty()) return encode(line);
     if (auto it = lines_.find(std::string(line)); it != lines_.end()) return it->second;
     if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
