@@ -354,7 +354,52 @@ void HeadlessUi::typeText(Hwnd h, std::string_view text) {
     }
 }
 
-void HeadlessUi::typeText(std::string_view text) { typeText(getFocus(), text); }
+namespace {
+
+// The underlined letter of a menu text ("Fixed-&2" has '2'), lower case; 0 for none.
+char mnemonicOf(std::string_view text) {
+    const std::size_t at = text.find('&');
+    if (at == std::string_view::npos || at + 1 >= text.size()) return 0;
+    const char c = text[at + 1];
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+void HeadlessUi::typeText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (openMenu_ == 0) {
+            typeText(getFocus(), text.substr(i, 1));
+            continue;
+        }
+        const Hmenu menu = openMenu_;
+        const Hwnd window = menuWindow_;
+        for (int pos = 0; pos < menuItemCount(menu); ++pos) {
+            const MenuItemInfo item = menuItem(menu, pos);
+            if (!item.separator && mnemonicOf(item.text) == lower(text[i])) {
+                openMenu_ = 0;
+                table_.command(window, item.id);
+                break;
+            }
+        }
+    }
+}
+
+void HeadlessUi::pressAltMnemonic(Hwnd window, char letter) {
+    const Hmenu bar = getMenu(window);
+    for (int pos = 0; pos < menuItemCount(bar); ++pos) {
+        const MenuItemInfo entry = menuItem(bar, pos);
+        if (entry.submenu != 0 && mnemonicOf(entry.text) == lower(letter)) {
+            openMenu_ = entry.submenu;
+            menuWindow_ = window;
+            return;
+        }
+    }
+}
+
+void HeadlessUi::pressEscape() { openMenu_ = 0; }
 
 void HeadlessUi::backspace(Hwnd h) {
     Window* w = findEdit(h);

@@ -78,6 +78,13 @@ public:
     void activate(Hwnd window);
     // Another program takes the front: the active window's onActivate().
     void deactivate();
+    // Alt and a letter: opens the drop-down of window's menu bar whose title has that
+    // underlined letter. While it is open, a key typed at the focus chooses the item
+    // with that letter (or goes nowhere); Escape closes it and the keys go back to the
+    // control that has the focus.
+    void pressAltMnemonic(Hwnd window, char letter);
+    void pressEscape();
+    Hmenu openMenu() const { return openMenu_; }
     // The close box or Alt+F4: the same as close(h).
     void userClose(Hwnd window) { close(window); }
     // The person drags the frame of a resizable window to this outer size.
@@ -143,6 +150,8 @@ private:
 
     WindowTable table_{*this};
     Hwnd focus_ = 0;
+    Hwnd openMenu_ = 0;  // the drop-down opened from the keyboard
+    Hwnd menuWindow_ = 0;
     Hwnd active_ = 0;
     std::string clipboard_;
     bool clipboardAvailable_ = true;

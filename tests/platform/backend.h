@@ -33,6 +33,9 @@ public:
     virtual ui::Hwnd activeWindow() = 0;
     // The person moves the keyboard to a top-level window (a click on it, say).
     virtual void activateByHand(ui::Hwnd window) = 0;
+    // Alt and a letter at the keyboard, then Escape.
+    virtual void pressAltMnemonic(ui::Hwnd window, char letter) = 0;
+    virtual void pressEscape() = 0;
     // The person closes a notice with its OK button.
     virtual void closeNoticeByHand(ui::Hwnd notice) = 0;
     // Lets pending window-system events run.

@@ -471,6 +471,30 @@ TEST_P(UiContract, ANoticeThePersonMovedToGivesTheKeyboardBackWhenItCloses) {
     EXPECT_EQ(ui->getText(input), "30+");
 }
 
+// Alt and a letter take the keyboard into the menu; Escape hands it straight back to
+// the box, so that the next key is typed there and not lost in the menu bar.
+TEST_P(UiContract, EscapeFromAMenuOpenedWithAltGivesTheNextKeyToTheBox) {
+    const Hmenu display = ui->createPopupMenu();
+    ui->insertMenuItem(display, 0, {false, "Fixed-&2", 102, 0});
+    ui->insertMenuItem(display, 1, {false, "Fixed-&4", 104, 0});
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Display", 0, display});
+    ui->setMenu(window, bar);
+    ui->setFocus(input);
+    backend->activateByHand(window);
+    backend->typeAtFocus("12");
+
+    backend->pressAltMnemonic(window, 'd');
+    backend->pressEscape();
+    backend->typeAtFocus("4");
+    EXPECT_EQ(ui->getText(input), "124");
+    EXPECT_EQ(ui->getFocus(), input);
+    backend->pressAltMnemonic(window, 'd');
+    backend->typeAtFocus("4");
+    EXPECT_EQ(proc.commands.back(), (Recorder::Command{104, CODE_COMMAND, 0, ""})) << "an open menu takes the key";
+    EXPECT_EQ(ui->getText(input), "124");
+}
+
 TEST_P(UiContract, CallsToTheNullHandleDoNothing) {
     ui->setText(input, "5");
     ui->setFocus(input);

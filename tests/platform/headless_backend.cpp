@@ -20,6 +20,8 @@ public:
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }
     void activateByHand(ui::Hwnd window) override { ui_.activate(window); }
+    void pressAltMnemonic(ui::Hwnd window, char letter) override { ui_.pressAltMnemonic(window, letter); }
+    void pressEscape() override { ui_.pressEscape(); }
     void closeNoticeByHand(ui::Hwnd notice) override { ui_.userClose(notice); }
 
 private:

@@ -44,7 +44,9 @@ public:
     }
     void typeAtFocus(std::string_view keys) override {
         for (const QChar c : QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size()))) {
-            QWidget* target = QApplication::focusWidget();
+            // Where a real key goes: an open menu, else the focus, else the active window.
+            QWidget* target = QApplication::activePopupWidget();
+            if (!target) target = QApplication::focusWidget();
             if (!target) target = QApplication::activeWindow();
             if (!target) return;
             QTest::keyClicks(target, QString(c));
@@ -54,6 +56,18 @@ public:
     ui::Hwnd activeWindow() override { return ui_.handleOf(QApplication::activeWindow()); }
     void activateByHand(ui::Hwnd window) override {
         if (QWidget* w = ui_.widget(window)) w->activateWindow();
+        settle();
+    }
+    void pressAltMnemonic(ui::Hwnd window, char letter) override {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) target = ui_.widget(window);
+        QTest::keyClick(target, static_cast<Qt::Key>(Qt::Key_A + (letter | 0x20) - 'a'), Qt::AltModifier);
+        settle();
+    }
+    void pressEscape() override {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget();
+        if (target) QTest::keyClick(target, Qt::Key_Escape);
         settle();
     }
     void closeNoticeByHand(ui::Hwnd notice) override {

@@ -127,12 +127,13 @@ TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {
     EXPECT_EQ(rgb(183, 140), 0xFFFFC6u);
 }
 
-// Keys go where a real keyboard sends them: to the widget that has the focus, in the
-// window that is active. After each key every pending event runs, as between two
-// real key presses.
+// Keys go where a real keyboard sends them: to an open menu, else to the widget that
+// has the focus, in the window that is active. After each key every pending event
+// runs, as between two real key presses.
 void typeAtKeyboard(const QString& keys) {
     for (const QChar c : keys) {
-        QWidget* target = QApplication::focusWidget();
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget();
         if (!target) target = QApplication::activeWindow();
         ASSERT_NE(target, nullptr) << "no widget has the keyboard before " << QString(c).toStdString();
         QTest::keyClicks(target, QString(c));
