@@ -186,17 +186,16 @@ public:
     void clearCommand(CalcSaver& saver);
     void clearSaveCommand(CalcSaver& saver);
 
+private:
     // Messages raised while a person types (the engine's during a refresh, the popping
     // warning) are notices: they do not take the keyboard, and one already on screen
-    // is not shown again. The notices of the sheet on screen now, oldest first.
+    // is not shown again.
     struct Notice {
         std::string caption, text;
         ui::Hwnd handle = 0;
         bool fromRefresh = false;  // closes when a later refresh no longer raises it
     };
-    const std::vector<Notice>& notices() const { return notices_; }
 
-private:
     struct State {
         std::string inputText;
         std::array<std::string, MAX_POPUP> termSlots;  // slot 0 unused; 1..nextPopup-1 oldest first

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -41,6 +44,23 @@ void NoticeBox::showBeside() {
     // The offscreen platform activates every window it shows, whatever it is asked:
     // that activation goes straight back to the window that had the keyboard.
     giveBack_ = QGuiApplication::platformName() == QLatin1String("offscreen");
+    // Beside the window that has the keyboard, so that it covers none of its boxes;
+    // where the screen ends, as near as it allows.
+    if (returnTo_) {
+        adjustSize();
+        const QRect by = returnTo_->frameGeometry();
+        // Under the notices already there, so that none hides another.
+        QPoint at(by.right() + 12, by.top() + 40);
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && dynamic_cast<const NoticeBox*>(w) && w->isVisible())
+                at.setY(std::max(at.y(), w->frameGeometry().bottom() + 8));
+        if (const QScreen* screen = returnTo_->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() - width())));
+            at.setY(std::max(room.top(), std::min(at.y(), room.bottom() - height())));
+        }
+        move(at);
+    }
     show();
 }
 

@@ -216,6 +216,25 @@ TEST_F(QtBackEnd, AltAndTheUnderlinedLetterAnswerAYesNoCancelQuestion) {
     }
 }
 
+// Notices stand right of the window that has the keyboard, covering none of its
+// boxes, each under the ones already there.
+TEST_F(QtBackEnd, NoticesStandBesideTheWindowAndUnderEachOther) {
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), qt.widget(window));
+    const Hwnd first = qt.showNotice("The argument must be between\n-1 and +1 for inverse sine.",
+                                     "Inverse sine Error", MB_OK);
+    const Hwnd second = qt.showNotice("The argument must be positive.", "Natural Log Error", MB_OK);
+    const QRect main = qt.widget(window)->frameGeometry();
+    const QRect a = qt.widget(first)->frameGeometry();
+    const QRect b = qt.widget(second)->frameGeometry();
+    EXPECT_GT(a.left(), main.right());
+    EXPECT_FALSE(a.intersects(b));
+    EXPECT_GT(b.top(), a.bottom());
+    EXPECT_EQ(qobject_cast<QMessageBox*>(qt.widget(first))->text(), "The argument must be between\n-1 and +1 for inverse sine.");
+    qt.closeNotice(first);
+    qt.closeNotice(second);
+}
+
 TEST_F(QtBackEnd, TheSaveDialogOffersTheProposedPathWholeAlsoInAFolderYetToBeMade) {
     struct Row {
         const char* rule;
