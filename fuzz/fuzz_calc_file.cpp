@@ -275,10 +275,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Window first;
     first.file.currentFileName = name.string();
-    const bool opened = first.file.openCalcFile() == store::CalcFile::OpenOutcome::Opened;
+    const store::CalcFile::OpenOutcome outcome = first.file.openCalcFile();
     first.checkStore();
-    if (!opened && text.starts_with(store::CALC_FILE_MAGIC) && shape != Shape::LinkLoop &&
-        shape != Shape::DanglingLink && contents.usable())
+    // A calculation file on a path that leads to it is read unless it holds nothing, or
+    // a text too long for a box.
+    if (outcome != store::CalcFile::OpenOutcome::Opened && text.starts_with(store::CALC_FILE_MAGIC) &&
+        shape != Shape::LinkLoop && shape != Shape::DanglingLink && contents.usable() &&
+        outcome != store::CalcFile::OpenOutcome::TooLong)
         std::abort();
 
     // Saved, the file is a calculation file written through every link; a loop is refused.

@@ -66,6 +66,28 @@ void CalcFile::takeChosenName(const std::string& name) {
     ui().setText(sheet().controls().fileNameBox, currentFileName);
 }
 
+// The longest text one block would put into a box when shown: as splitBlock takes it
+// apart, each of the first MAX_TERMS lines before the "=" is a term, and the lines
+// after them join the last one in the input. Counted on the file's bytes as the box
+// will count the characters they show, without copying them.
+std::size_t CalcFile::longestBoxText(std::string_view block) {
+    std::string_view calc = block.substr(0, block.find('='));
+    if (calc.size() <= MAX_BOX_TEXT) return calc.size();  // no piece is longer than its bytes
+    std::size_t longest = 0;
+    std::size_t start = 0;
+    for (int term = 0; term < MAX_TERMS; ++term) {
+        std::size_t lf = calc.find('\n', start);
+        if (lf == std::string_view::npos) break;
+        longest = std::max(longest, FileSpelling::shownLength(calc.substr(start, lf - start)));
+        start = lf + 1;
+    }
+    // The rest is the input, its line feeds left out; no character's bytes hold one.
+    std::string_view rest = calc.substr(start);
+    const std::size_t input =
+        FileSpelling::shownLength(rest) - static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    return std::max(longest, input);
+}
+
 // What stands at the name is read before anything is written: a text of the
 // person's own (one opened by mistake and refused, a name typed wrong) is no
 // calculation file, and writing over it would lose it.
@@ -132,6 +154,18 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
                         ui::MB_OK);
         return OpenOutcome::NothingUsable;
     }
+    for (std::size_t i = 0; i < contents.blocks.size(); ++i) {
+        const std::size_t longest = longestBoxText(contents.blocks[i]);
+        if (longest <= MAX_BOX_TEXT) continue;
+        const bool onScreen = i + 1 == contents.blocks.size();
+        ui().messageBox("Can't open the file " + currentFileName + ":\n" +
+                            (onScreen ? std::string("the calculation on screen")
+                                      : "stored calculation " + std::to_string(i + 1)) +
+                            " holds a text of " + std::to_string(longest) + " characters; a box shows at most " +
+                            std::to_string(MAX_BOX_TEXT) + ".\n\nNothing was read.",
+                        "Error-Open File", ui::MB_OK);
+        return OpenOutcome::TooLong;
+    }
     std::string().swap(text);  // only the blocks kept are needed from here on
     calcs_.clearCalculations();
     spelling_.forget();
@@ -189,11 +223,13 @@ void CalcFile::openCommand() {
     if (!offerToSave() || !chooseOpenFile()) return;
     // The name is taken before the file is read, so it stays even when reading fails:
     // Save then creates a missing file, and asks before it replaces one that is not a
-    // calculation file. A calculation file that gave nothing to read is another matter:
-    // Save would write over it without a question, so the name in use stays.
+    // calculation file. A calculation file that gave nothing to read, or could not be
+    // shown whole, is another matter: Save would write over it without a question, so
+    // the name in use stays.
     const std::string before = currentFileName;
     takeChosenName(openDialogName_);
-    if (openCalcFile() == OpenOutcome::NothingUsable) takeChosenName(before);
+    const OpenOutcome outcome = openCalcFile();
+    if (outcome == OpenOutcome::NothingUsable || outcome == OpenOutcome::TooLong) takeChosenName(before);
 }
 
 void CalcFile::saveCommand() {

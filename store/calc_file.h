@@ -2,6 +2,7 @@
 // dialogs and the prompt that offers to save on close.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,11 @@ public:
         NotRead,        // missing, or no file that can be read (a folder, too large...)
         BadFile,        // not a calculation file
         NothingUsable,  // a calculation file from which not one calculation could be read
+        TooLong,        // a calculation file with a text longer than a box can show whole
     };
+    // The most characters an edit box holds (the toolkits' own limit for one); a longer
+    // text could only be shown cut, and saved cut.
+    static constexpr std::size_t MAX_BOX_TEXT = 32767;
     OpenOutcome openCalcFile();
     // openCalcFile after the file was read: the text's calculations into store and
     // sheet, unless it is refused. Line ends of other systems are read as line feeds.
@@ -63,6 +68,7 @@ private:
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
     bool mayReplace();  // asks before a file that is not a calculation file is written over
     void warnAboutWhatWasRead(const CalcFileContents& contents);
+    static std::size_t longestBoxText(std::string_view block);
 
     SavedCalcs& calcs_;
     ui::Hwnd owner_ = 0;

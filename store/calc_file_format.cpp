@@ -212,6 +212,17 @@ std::string FileSpelling::decode(std::string_view fileBytes) {
     return shown;
 }
 
+std::size_t FileSpelling::shownLength(std::string_view fileBytes) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < fileBytes.size();) {
+        char32_t c = 0;
+        std::size_t length = static_cast<unsigned char>(fileBytes[i]) < 0x80 ? 1 : utf8Sequence(fileBytes, i, c);
+        units += length == 4 ? 2 : 1;  // past U+FFFF a character takes two
+        i += length == 0 ? 1 : length;
+    }
+    return units;
+}
+
 std::string FileSpelling::encode(std::string_view shown) {
     std::string bytes;
     bytes.reserve(shown.size());

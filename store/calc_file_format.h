@@ -70,6 +70,8 @@ public:
     void forget() { lines_.clear(); }
 
     static std::string decode(std::string_view fileBytes);
+    // How many characters decode gives, as an edit box counts them (UTF-16 units).
+    static std::size_t shownLength(std::string_view fileBytes);
     static std::string encode(std::string_view shown);
 
 private:

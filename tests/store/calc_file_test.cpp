@@ -594,39 +594,113 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
     }
 }
 
-// The shape fuzzing found: the magic, then 60 MiB of line feeds. Every pair of line feeds
-// once became a string before 30 were kept (26 s and 1.1 GB). It takes about 0.1 s; an
-// unoptimised build under AddressSanitizer reads every byte through its checks.
+// Files near the size limit, each opened in a child process whose peak memory is its
+// own. The shape fuzzing found, the magic and 60 MiB of line feeds, once made every pair
+// of line feeds a string before 30 were kept (26 s and 1.1 GB); one line of 60 MiB went
+// whole into the input box. Each takes about 0.1 to 0.3 s; an unoptimised build under
+// AddressSanitizer reads every byte through its checks.
 #ifdef __SANITIZE_ADDRESS__
 constexpr auto TIME_ALLOWED = std::chrono::seconds(10);
 #else
 constexpr auto TIME_ALLOWED = std::chrono::seconds(1);
 #endif
-TEST_F(CalcFileTest, FileOfLineFeedsOpensQuicklyInBoundedMemory) {
-    const std::string path = folder.file("feeds.qor");
+TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
     const std::size_t size = 60u << 20;
-    writeFile(path, "Calculator by Quor\n\n" + std::string(size, '\n'));
-    // In a child process, whose peak memory is its own; it answers 0 when refused in time.
-    struct rusage before {};
-    ::getrusage(RUSAGE_SELF, &before);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        responder.expectMessage("Bad File", ui::ScriptedResponder::anyText, ui::IDOK);
-        file.currentFileName = path;
-        auto started = std::chrono::steady_clock::now();
-        bool refused = file.openCalcFile() == store::CalcFile::OpenOutcome::NothingUsable;
-        bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
-        _exit(!refused ? 1 : !quick ? 2 : 0);
+    struct Row {
+        const char* name;
+        std::function<std::string()> text;
+        store::CalcFile::OpenOutcome outcome;
+        const char* caption;
+    };
+    auto repeated = [size](std::string head, const std::string& piece) {
+        head.reserve(size + piece.size() + head.size());
+        while (head.size() < size) head += piece;
+        return head;
+    };
+    const Row rows[] = {
+        {"the magic and line feeds", [&] { return "Calculator by Quor\n\n" + std::string(size, '\n'); },
+         store::CalcFile::OpenOutcome::NothingUsable, "Bad File"},
+        {"one line", [&] { return repeated("Calculator by Quor 1\n\n", "1+") + "1"; },
+         store::CalcFile::OpenOutcome::TooLong, "Error-Open File"},
+        {"many small blocks", [&] { return repeated("Calculator by Quor\n\n", "1=1\nSaved: x\n\n"); },
+         store::CalcFile::OpenOutcome::Opened, "Warning-Open File"},
+    };
+    const std::string path = folder.file("large.qor");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, row.text());
+        struct rusage before {};
+        ::getrusage(RUSAGE_SELF, &before);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
+            file.currentFileName = path;
+            auto started = std::chrono::steady_clock::now();
+            bool expected = file.openCalcFile() == row.outcome;
+            bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
+            _exit(!expected ? 1 : !quick ? 2 : 0);
+        }
+        int status = 0;
+        struct rusage used {};
+        ASSERT_EQ(::wait4(child, &status, 0, &used), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 1) << "another outcome";
+        EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
+        const long grewKiB = used.ru_maxrss - before.ru_maxrss;
+        EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
     }
-    int status = 0;
-    struct rusage used {};
-    ASSERT_EQ(::wait4(child, &status, 0, &used), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 1) << "not refused";
-    EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
-    const long grewKiB = used.ru_maxrss - before.ru_maxrss;
-    EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
+}
+
+// A text longer than a box holds could only be shown cut, and the next Save would write
+// it cut: such a file is refused, and the name in use stays.
+TEST_F(CalcFileTest, TextLongerThanABoxIsRefused) {
+    const std::size_t limit = store::CalcFile::MAX_BOX_TEXT;
+    std::string thirtyLines;
+    for (int n = 0; n < 29; ++n) thirtyLines += "1\n";
+    thirtyLines += std::string(limit / 2 + 1, '2') + "\n" + std::string(limit / 2 + 1, '3');  // joined in the input
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string where;
+        std::size_t length;
+    };
+    const Row rows[] = {
+        {"input on screen", "Calculator by Quor 1\n\n" + std::string(limit + 1, '4') + "=0\nSaved: x\n\n",
+         "the calculation on screen", limit + 1},
+        {"a stored term", "Calculator by Quor 2\n\n" + std::string(limit + 5, '5') + "\n+1=0\nSaved: x\n\n1=1\n\n",
+         "stored calculation 1", limit + 5},
+        {"lines past the boxes joined in the input", "Calculator by Quor 1\n\n" + thirtyLines + "=0\n\n",
+         "the calculation on screen", limit + 1},
+        {"single bytes counted as the characters they show",
+         "Calculator by Quor 1\n\n" + std::string(limit + 2, '\xB0') + "=0\n\n", "the calculation on screen",
+         limit + 2},
+    };
+    const std::string kept = folder.file("kept.qor");
+    saveAs(kept);
+    store("55");
+    const std::string path = folder.file("long.qor");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeFile(path, row.text);
+        expectOpenDialog(path);
+        expectMessage("Error-Open File",
+                      "Can't open the file " + path + ":\n" + row.where + " holds a text of " +
+                          std::to_string(row.length) + " characters; a box shows at most 32767.\n\nNothing was read.",
+                      ui::IDOK, ui::MB_OK);
+        command(32);
+        responder.verifyDone();
+        EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
+        EXPECT_EQ(file.currentFileName, kept);
+    }
+    // As long as a box holds: read.
+    writeFile(path, "Calculator by Quor 1\n\n" + std::string(limit, '\xB0') + "=0\n\n");
+    open(path);
+    responder.verifyDone();
+    EXPECT_EQ(input().size(), 2 * limit);
+    command(33);
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n" + std::string(limit, '\xB0') + "=" + result() +
+                                  "\nSaved: 10/29/2007 3:05 PM\n\n");
 }
 
 // Save and Save As, and the close prompt's save, ask before a file that is not a
