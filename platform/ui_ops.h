@@ -217,6 +217,11 @@ struct MenuItemInfo {
     std::string text;   // with its "&" mnemonic
     int id = 0;
     Hmenu submenu = 0;  // for entries of a menu bar
+    // A command item's keys in the portable form ("Ctrl+S", "Ctrl+Shift+S", "F1"):
+    // pressed while the item's window is active they choose the item, and the menu
+    // shows them beside the text the platform's way; the text stays as it is.
+    std::string shortcut{};
+    bool checked = false;  // a command item's check mark
 };
 
 class UiOps {
@@ -274,6 +279,10 @@ public:
     virtual void setMenu(Hwnd h, Hmenu m) = 0;
     virtual Hmenu getMenu(Hwnd h) const = 0;
     virtual void drawMenuBar(Hwnd h) = 0;
+    // Sets or clears the check mark of the first command item with that id, in m or
+    // else in the drop-downs it opens (found as deleteMenuById finds it); false when
+    // there is none.
+    virtual bool checkMenuItem(Hmenu m, int id, bool checked) = 0;
 
     // --- things that wait for a person (through the responder) ---
     virtual int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;

@@ -45,6 +45,7 @@ void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> it
         if (!info.separator) {
             info.text = item.text;
             info.id = item.id;
+            if (item.shortcut) info.shortcut = item.shortcut;
         }
         ui.insertMenuItem(menu, ui.menuItemCount(menu), info);
     }

@@ -32,6 +32,17 @@ void Sheet::resetModes() {
     state_.angle = engine::Angle::Degrees;
     ui_.setText(controls_.modeLabel, displayModeRow(DisplayMode::Fixed2).label);
     state_.displayMode = DisplayMode::Fixed2;
+    showModeChecks();
+}
+
+// The Display and Trig menus mark the modes in force, on the main window's menu bar
+// as it is (none yet, or none at all, leaves nothing to mark).
+void Sheet::showModeChecks() {
+    const ui::Hmenu bar = controls_.mainWindow ? ui_.getMenu(controls_.mainWindow) : 0;
+    if (!bar) return;
+    for (const DisplayModeRow& row : DISPLAY_MODES) ui_.checkMenuItem(bar, row.menuId, row.mode == state_.displayMode);
+    ui_.checkMenuItem(bar, ID_DEGREES, state_.angle == engine::Angle::Degrees);
+    ui_.checkMenuItem(bar, ID_RADIANS, state_.angle == engine::Angle::Radians);
 }
 
 // The engine's messages wait for nobody: they are collected while the texts are
@@ -89,6 +100,7 @@ void Sheet::showRefreshMessages(const std::vector<std::pair<std::string, std::st
 void Sheet::setAngle(engine::Angle angle) {
     ui_.setText(controls_.angleLabel, angleLabel(angle));
     state_.angle = angle;
+    showModeChecks();
     moveCaretRight(static_cast<int>(state_.resultText.size()));
     refreshResult();
     ui_.setFocus(controls_.inputBox);
@@ -97,6 +109,7 @@ void Sheet::setAngle(engine::Angle angle) {
 void Sheet::setDisplayMode(DisplayMode mode) {
     const int caretSteps = static_cast<int>(state_.resultText.size());
     state_.displayMode = mode;
+    showModeChecks();
     moveCaretRight(caretSteps);
     refreshResult();
     ui_.setFocus(controls_.inputBox);

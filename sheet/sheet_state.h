@@ -55,10 +55,12 @@ enum : int {
     ID_RECALL_3 = 75,
 };
 
-// One item of a drop-down menu; a null text is a separator.
+// One item of a drop-down menu; a null text is a separator. The shortcut, if any, is
+// in the portable form ("Ctrl+S", "F1").
 struct MenuItem {
     const char* text;
     int id;
+    const char* shortcut = nullptr;
 };
 inline constexpr MenuItem MENU_SEPARATOR{nullptr, 0};
 // Appends the items to a drop-down menu.
@@ -214,6 +216,7 @@ private:
     };
 
     void moveCaretRight(int count);
+    void showModeChecks();              // the menus' check marks on the current modes
     void destroyPopupBoxes();           // boxes 1..nextPopup-1 go, nextPopup = 1
     void applyBaseLayout();             // window and fixed controls as with no boxes
     void addRestoredBox(int k);         // box k placed as a pop-up places it, window grown as needed

@@ -21,12 +21,14 @@ constexpr MenuItem SEPARATOR = sheet::MENU_SEPARATOR;
 
 // The texts are the program's own, "&" mnemonics, dots and the blank after
 // "&Save " included. The Memory menu must stay third: the stored calculations
-// append their items to it by that position.
+// append their items to it by that position. The shortcuts are the ones every
+// desktop program has; the menus show them beside the texts. Copy, Cut and Paste
+// keep the edit boxes' own keys, which their texts name.
 constexpr MenuItem FILE_ITEMS[] = {
-    {"&New Calculation", ID_NEW_CALCULATION}, {"&Open", ID_OPEN}, SEPARATOR,
-    {"&Save ", ID_SAVE}, {"Save &As...", ID_SAVE_AS}, SEPARATOR,
-    {"&Print", ID_PRINT}, SEPARATOR,
-    {"E&xit", ID_EXIT},
+    {"&New Calculation", ID_NEW_CALCULATION, "Ctrl+N"}, {"&Open", ID_OPEN, "Ctrl+O"}, SEPARATOR,
+    {"&Save ", ID_SAVE, "Ctrl+S"}, {"Save &As...", ID_SAVE_AS, "Ctrl+Shift+S"}, SEPARATOR,
+    {"&Print", ID_PRINT, "Ctrl+P"}, SEPARATOR,
+    {"E&xit", ID_EXIT, "Ctrl+Q"},
 };
 constexpr MenuItem EDIT_ITEMS[] = {
     {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE},
@@ -49,7 +51,7 @@ constexpr MenuItem VARIABLES_ITEMS[] = {
     {"&Clear Variables", ID_CLEAR_VARIABLES},
 };
 constexpr MenuItem HELP_ITEMS[] = {
-    {"&Instructions", ID_INSTRUCTIONS}, {"&Functions", ID_FUNCTIONS}, {"&Menus", ID_MENUS}, SEPARATOR,
+    {"&Instructions", ID_INSTRUCTIONS, "F1"}, {"&Functions", ID_FUNCTIONS}, {"&Menus", ID_MENUS}, SEPARATOR,
     {"&About", ID_ABOUT},
 };
 constexpr Menu MENU_BAR[] = {

@@ -33,11 +33,12 @@ void MenuModel::insert(Hmenu m, int pos, const MenuItemInfo& item) {
     const int at = pos < 0 || pos > n ? n : pos;
     MenuItemInfo info = item;
     if (info.separator) {
-        info.text.clear();
-        info.id = 0;
-        info.submenu = 0;
+        info = MenuItemInfo{};
+        info.separator = true;
     } else if (MenuRecord* sub = info.submenu && info.submenu != m ? find(info.submenu) : nullptr; sub && !sub->bar) {
         sub->parent = m;
+        info.shortcut.clear();
+        info.checked = false;
     } else {
         // Not a drop-down that can be opened from here: a command item.
         info.submenu = 0;
@@ -55,25 +56,38 @@ void MenuModel::removeAt(Hmenu m, int pos) {
     if (item.submenu) destroy(item.submenu);
 }
 
-bool MenuModel::removeFirstById(Hmenu m, int id) { return removeFirstById(m, id, 0); }
+bool MenuModel::removeFirstById(Hmenu m, int id) {
+    const Place place = firstById(m, id, 0);
+    if (!place.menu) return false;
+    removeAt(place.menu, place.at);
+    return true;
+}
 
-bool MenuModel::removeFirstById(Hmenu m, int id, int depth) {
-    const MenuRecord* menu = depth < kMaxDepth ? find(m) : nullptr;
+bool MenuModel::checkFirstById(Hmenu m, int id, bool checked) {
+    const Place place = firstById(m, id, 0);
+    MenuRecord* menu = place.menu ? find(place.menu) : nullptr;
     if (!menu) return false;
+    MenuItemInfo& item = menu->items[static_cast<std::size_t>(place.at)];
+    if (item.checked != checked) {
+        item.checked = checked;
+        hooks_.itemChecked(place.menu, *menu, place.at);
+    }
+    return true;
+}
+
+MenuModel::Place MenuModel::firstById(Hmenu m, int id, int depth) {
+    const MenuRecord* menu = depth < kMaxDepth ? find(m) : nullptr;
+    if (!menu) return {};
     for (std::size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItemInfo& item = menu->items[i];
-        if (!item.separator && !item.submenu && item.id == id) {
-            removeAt(m, static_cast<int>(i));
-            return true;
-        }
+        if (!item.separator && !item.submenu && item.id == id) return {m, static_cast<int>(i)};
     }
-    // Not in this menu: the first match in a drop-down, as the platform searches.
-    std::vector<Hmenu> subs;
-    for (const MenuItemInfo& item : menu->items)
-        if (item.submenu) subs.push_back(item.submenu);
-    for (Hmenu s : subs)
-        if (removeFirstById(s, id, depth + 1)) return true;
-    return false;
+    // Not in this menu: the first match in a drop-down.
+    for (const MenuItemInfo& item : menu->items) {
+        if (!item.submenu) continue;
+        if (const Place p = firstById(item.submenu, id, depth + 1); p.menu) return p;
+    }
+    return {};
 }
 
 int MenuModel::count(Hmenu m) const {

@@ -2,8 +2,9 @@
 // in order, which entry opens which drop-down, and which window shows a bar.
 //
 // Every back end keeps the same model, so menus behave alike on all of them: an
-// insertion at or past the end appends, a separator carries no text, id or
-// submenu, an entry opens only another existing drop-down (never a bar, never its
+// insertion at or past the end appends, a separator carries no text, id, submenu,
+// shortcut or check mark, an entry that opens a drop-down no shortcut or check
+// mark, an entry opens only another existing drop-down (never a bar, never its
 // own menu), deleting by id takes the first command item with that id, searching
 // the menu before the drop-downs its entries open, and a menu goes with the
 // drop-downs it opens. No toolkit type appears here: a back end derives its
@@ -42,6 +43,8 @@ public:
     virtual void itemRemoved(Hmenu m, MenuRecord& menu, int at, const MenuItemInfo& item) = 0;
     // Menu m has left the model, after the drop-downs its entries opened.
     virtual void menuRemoved(Hmenu m, MenuRecord& menu) = 0;
+    // The check mark of item `at` of menu m has changed.
+    virtual void itemChecked(Hmenu m, MenuRecord& menu, int at) = 0;
 };
 
 class MenuModel {
@@ -73,6 +76,7 @@ public:
     void removeAt(Hmenu m, int pos);
     // The first command item with that id, in m or else in the drop-downs it opens.
     bool removeFirstById(Hmenu m, int id);
+    bool checkFirstById(Hmenu m, int id, bool checked);
     int count(Hmenu m) const;
     MenuItemInfo item(Hmenu m, int pos) const;
     // Takes m and the drop-downs it opens out of the model.
@@ -83,7 +87,13 @@ public:
     void clear() { menus_.clear(); }
 
 private:
-    bool removeFirstById(Hmenu m, int id, int depth);
+    struct Place {
+        Hmenu menu = 0;
+        int at = -1;
+    };
+    // Where the first command item with that id is, searching m before the
+    // drop-downs it opens, as the platform searches; menu 0 when nowhere.
+    Place firstById(Hmenu m, int id, int depth);
 
     MenuHooks& hooks_;
     Records<Hmenu, MenuRecord> menus_;

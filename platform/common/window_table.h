@@ -130,6 +130,7 @@ private:
         explicit MenuLinks(WindowTable& table) : table_(table) {}
         bool menuAlive(const MenuRecord& menu) const override { return table_.hooks_.menuAlive(menu); }
         void itemInserted(Hmenu m, MenuRecord& menu, int at) override { table_.hooks_.itemInserted(m, menu, at); }
+        void itemChecked(Hmenu m, MenuRecord& menu, int at) override { table_.hooks_.itemChecked(m, menu, at); }
         void itemRemoved(Hmenu m, MenuRecord& menu, int at, const MenuItemInfo& item) override {
             table_.hooks_.itemRemoved(m, menu, at, item);
         }

@@ -72,6 +72,9 @@ public:
     void setCaret(Hwnd h, int pos);
     // A menu item chosen in window's menu bar (or any command id): onCommand(id, 0, 0).
     void clickCommand(Hwnd window, int id);
+    // Keys pressed while window is active ("Ctrl+S"): the first command item of its
+    // menu bar with that shortcut is chosen; false when no item has it.
+    bool pressShortcut(Hwnd window, std::string_view keys);
     // A click on a button: focus stays, onCommand(id, 0, button) to its window.
     void clickButton(Hwnd button);
     // The person brings the window to the front: onActivate(), then onSetFocus().
@@ -135,6 +138,7 @@ private:
     void itemInserted(Hmenu, MenuRecord&, int) override {}
     void itemRemoved(Hmenu, MenuRecord&, int, const MenuItemInfo&) override {}
     void menuRemoved(Hmenu, MenuRecord&) override {}
+    void itemChecked(Hmenu, MenuRecord&, int) override {}
 
     Window* find(Hwnd h);
     const Window* find(Hwnd h) const;

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,11 +92,38 @@ void QtUi::Impl::itemInserted(Hmenu m, MenuRecord& menu, int at) {
         a = sub->qmenu->menuAction();
     } else {
         a = new QAction(qs(item.text), container);
+        // Qt draws the keys beside the text, right-aligned, and the text keeps its own.
+        if (!item.shortcut.empty()) a->setShortcut(QKeySequence(qs(item.shortcut), QKeySequence::PortableText));
+        showCheck(a, item.checked);
         const int id = item.id;
-        QObject::connect(a, &QAction::triggered, container, [this, m, id] { table.menuCommand(m, id); });
+        QPointer<QAction> guard(a);
+        QObject::connect(a, &QAction::triggered, container, [this, m, id, guard] {
+            // Qt flips a checkable action's mark itself; the model says what it shows.
+            if (guard) syncCheck(m, guard.data());
+            table.menuCommand(m, id);
+        });
     }
     mr.actions.insert(mr.actions.begin() + at, a);
     container->insertAction(before, a);
+}
+
+// Only a checked item is checkable, so that the others show no empty box.
+void QtUi::Impl::showCheck(QAction* a, bool checked) {
+    a->setCheckable(checked);
+    a->setChecked(checked);
+}
+
+void QtUi::Impl::syncCheck(Hmenu m, QAction* a) {
+    const QtMenu* mr = findMenu(m);
+    if (!mr) return;
+    for (std::size_t i = 0; i < mr->actions.size(); ++i)
+        if (mr->actions[i] == a) showCheck(a, mr->items[i].checked);
+}
+
+void QtUi::Impl::itemChecked(Hmenu, MenuRecord& menu, int at) {
+    auto& mr = static_cast<QtMenu&>(menu);
+    if (QAction* a = mr.actions[static_cast<std::size_t>(at)].data())
+        showCheck(a, mr.items[static_cast<std::size_t>(at)].checked);
 }
 
 void QtUi::Impl::itemRemoved(Hmenu, MenuRecord& menu, int at, const MenuItemInfo& item) {
@@ -448,6 +476,8 @@ void QtUi::setMenu(Hwnd h, Hmenu m) {
 }
 
 Hmenu QtUi::getMenu(Hwnd h) const { return d_->table.getMenu(h); }
+
+bool QtUi::checkMenuItem(Hmenu m, int id, bool checked) { return d_->table.menus().checkFirstById(m, id, checked); }
 
 void QtUi::drawMenuBar(Hwnd h) {
     TopWindow* t = d_->top(h);

@@ -82,6 +82,9 @@ struct QtUi::Impl : WindowHooks {
     void itemInserted(Hmenu m, MenuRecord& menu, int at) override;
     void itemRemoved(Hmenu m, MenuRecord& menu, int at, const MenuItemInfo& item) override;
     void menuRemoved(Hmenu m, MenuRecord& menu) override;
+    void itemChecked(Hmenu m, MenuRecord& menu, int at) override;
+    static void showCheck(QAction* a, bool checked);
+    void syncCheck(Hmenu m, QAction* a);
 
     QtUi& ui;
     WindowTable table{*this};

@@ -38,6 +38,9 @@ public:
     virtual void pressEscape() = 0;
     // The person closes a notice with its OK button.
     virtual void closeNoticeByHand(ui::Hwnd notice) = 0;
+    // Presses keys ("Ctrl+Shift+S", "F1") with the window active and its focused box
+    // taking them.
+    virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
     // Lets pending window-system events run.
     virtual void settle() {}
 };

@@ -377,6 +377,78 @@ TEST_P(UiContract, MenuItemsAndButtonsCommandWithCodeZero) {
     EXPECT_EQ(proc.commands, expected);
 }
 
+// A command item keeps its keys and its check mark; a separator and an entry that
+// opens a drop-down carry neither. A check mark is set by id, found in the menu or
+// else in the drop-downs it opens.
+TEST_P(UiContract, MenuItemsKeepTheirShortcutAndCheckMark) {
+    const Hmenu trig = ui->createPopupMenu();
+    MenuItemInfo degrees{false, "&Degrees", 5, 0};
+    degrees.checked = true;
+    MenuItemInfo separator{true, "", 0, 0};
+    separator.shortcut = "Ctrl+D";
+    separator.checked = true;
+    MenuItemInfo radians{false, "&Radians", 4, 0};
+    radians.shortcut = "Ctrl+Shift+R";
+    for (const MenuItemInfo& item : {degrees, separator, radians}) ui->insertMenuItem(trig, -1, item);
+    const Hmenu bar = ui->createMenu();
+    MenuItemInfo entry{false, "&Trig", 0, trig};
+    entry.shortcut = "Ctrl+T";
+    entry.checked = true;
+    ui->insertMenuItem(bar, 0, entry);
+    ui->setMenu(window, bar);
+
+    const auto marks = [&](Hmenu m) {
+        std::vector<std::string> out;
+        for (int i = 0; i < ui->menuItemCount(m); ++i) {
+            const MenuItemInfo item = ui->menuItem(m, i);
+            out.push_back((item.separator ? std::string("-") : item.text) + "|" + item.shortcut +
+                          (item.checked ? "|checked" : "|"));
+        }
+        return out;
+    };
+    EXPECT_EQ(marks(trig), (std::vector<std::string>{"&Degrees||checked", "-||", "&Radians|Ctrl+Shift+R|"}));
+    EXPECT_EQ(marks(bar), (std::vector<std::string>{"&Trig||"}));
+
+    EXPECT_TRUE(ui->checkMenuItem(bar, 4, true));  // found in the drop-down
+    EXPECT_TRUE(ui->checkMenuItem(trig, 5, false));
+    EXPECT_TRUE(ui->checkMenuItem(trig, 4, true));  // already checked: stays so
+    EXPECT_FALSE(ui->checkMenuItem(bar, 999, true));
+    EXPECT_FALSE(ui->checkMenuItem(bar, 0, true));  // the entry is no command item
+    EXPECT_EQ(marks(trig), (std::vector<std::string>{"&Degrees||", "-||", "&Radians|Ctrl+Shift+R|checked"}));
+    EXPECT_EQ(marks(bar), (std::vector<std::string>{"&Trig||"}));
+}
+
+// Keys pressed while the window is active, whatever box has the focus, choose the
+// item that carries them, as a command with code 0; keys that no item carries, and
+// those of an item that went, do nothing.
+TEST_P(UiContract, AShortcutChoosesItsItem) {
+    const auto item = [](const char* text, int id, const char* keys) {
+        MenuItemInfo info{false, text, id, 0};
+        info.shortcut = keys;
+        return info;
+    };
+    const Hmenu file = ui->createPopupMenu();
+    for (const MenuItemInfo& i : {item("&Save ", 33, "Ctrl+S"), item("Save &As...", 34, "Ctrl+Shift+S"),
+                                  item("E&xit", 2, "Ctrl+Q")})
+        ui->insertMenuItem(file, -1, i);
+    const Hmenu help = ui->createPopupMenu();
+    ui->insertMenuItem(help, 0, item("&Instructions", 1, "F1"));
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&File", 0, file});
+    ui->insertMenuItem(bar, 1, {false, "&Help", 0, help});
+    ui->setMenu(window, bar);
+    ui->setFocus(input);
+    backend->settle();
+
+    for (const char* keys : {"Ctrl+Shift+S", "F1", "Ctrl+S", "Ctrl+P", "F2"}) backend->pressKeys(window, keys);
+    ui->deleteMenuById(bar, 2);
+    backend->pressKeys(window, "Ctrl+Q");
+    const std::vector<Recorder::Command> expected = {
+        {34, CODE_COMMAND, 0, ""}, {1, CODE_COMMAND, 0, ""}, {33, CODE_COMMAND, 0, ""}};
+    EXPECT_EQ(proc.commands, expected);
+    EXPECT_EQ(ui->getText(input), "");  // the keys did not type into the box
+}
+
 TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {
     responder.expectMessage("Save File?", "Save the current calculation?", IDNO)
         .expectMessage("Warning", ScriptedResponder::anyText, IDOK);

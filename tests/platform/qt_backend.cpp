@@ -3,10 +3,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include "platform/qt/qt_ui.h"
 #include "tests/platform/backend.h"
@@ -73,6 +76,15 @@ public:
     void closeNoticeByHand(ui::Hwnd notice) override {
         if (auto* box = qobject_cast<QMessageBox*>(ui_.widget(notice)))
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+    void pressKeys(ui::Hwnd window, std::string_view keys) override {
+        QWidget* top = ui_.widget(window);
+        top->activateWindow();
+        if (!QTest::qWaitForWindowActive(top)) ADD_FAILURE() << "the window did not become active";
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : top;
+        QTest::keySequence(target, QKeySequence(QString::fromUtf8(keys.data(), static_cast<qsizetype>(keys.size())),
+                                                QKeySequence::PortableText));
+        QCoreApplication::processEvents();
     }
     void settle() override {
         // An activation can answer another one, a turn later.

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -289,6 +290,46 @@ TEST_F(QtBackEnd, MenusAreQtMenusWithTheirMnemonicsAndSeparators) {
     EXPECT_EQ(rows[0]->actions(), qbar->actions());
     EXPECT_EQ(rows[0]->geometry().top(), 0);
     EXPECT_EQ(qt.clientArea(window)->geometry().top(), rows[0]->height());
+}
+
+// The keys show beside the text, the way Qt shows shortcuts, and the text is left as
+// it is; only a checked item is checkable, so the others show no empty box; and the
+// mark a click would flip stays what the layer says until the program changes it.
+TEST_F(QtBackEnd, ShortcutsShowBesideTheTextAndCheckMarksFollowTheLayer) {
+    const Hmenu file = qt.createPopupMenu();
+    MenuItemInfo save{false, "&Save ", 33, 0};
+    save.shortcut = "Ctrl+Shift+S";
+    qt.insertMenuItem(file, 0, save);
+    const Hmenu display = qt.createPopupMenu();
+    MenuItemInfo fixed2{false, "Fixed-&2", 102, 0};
+    fixed2.checked = true;
+    qt.insertMenuItem(display, 0, fixed2);
+    qt.insertMenuItem(display, 1, {false, "Fixed-&4", 104, 0});
+    const Hmenu bar = qt.createMenu();
+    qt.insertMenuItem(bar, 0, {false, "&File", 0, file});
+    qt.insertMenuItem(bar, 1, {false, "&Display", 0, display});
+    qt.setMenu(window, bar);
+
+    const QList<QAction*> fileActions = qt.menuBar(window)->actions()[0]->menu()->actions();
+    EXPECT_EQ(fileActions[0]->text(), "&Save ");
+    EXPECT_EQ(fileActions[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    const QList<QAction*> modes = qt.menuBar(window)->actions()[1]->menu()->actions();
+    EXPECT_TRUE(modes[0]->isCheckable() && modes[0]->isChecked());
+    EXPECT_FALSE(modes[1]->isCheckable());
+    EXPECT_TRUE(modes[0]->shortcut().isEmpty());
+
+    std::vector<int> chosen;
+    proc.onMenu = [&](int id) { chosen.push_back(id); };
+    modes[0]->trigger();  // Qt would uncheck it; the layer still says checked
+    modes[1]->trigger();  // Qt would check it; the layer says not
+    EXPECT_EQ(chosen, (std::vector<int>{102, 104}));
+    EXPECT_TRUE(modes[0]->isChecked());
+    EXPECT_FALSE(modes[1]->isChecked());
+    EXPECT_TRUE(qt.checkMenuItem(bar, 102, false));
+    EXPECT_TRUE(qt.checkMenuItem(bar, 104, true));
+    EXPECT_FALSE(qt.menuItem(display, 0).checked);
+    EXPECT_FALSE(modes[0]->isCheckable());
+    EXPECT_TRUE(modes[1]->isCheckable() && modes[1]->isChecked());
 }
 
 TEST_F(QtBackEnd, AMenuOpenedFromTheKeyboardLeavesTheFocusedBoxItsSelection) {
