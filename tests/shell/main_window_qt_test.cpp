@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -94,19 +97,54 @@ TEST_F(QtShellTest, MenuBarShowsEveryTextAndCarriesEveryId) {
         const ui::Hmenu popup = ui.getSubMenu(ui.getMenu(main), m);
         for (int i = 0; i < actions.size(); ++i) {
             const ui::MenuItemInfo info = ui.menuItem(popup, i);
-            items.push_back(actions[i]->isSeparator()
+            const QAction* a = actions[i];
+            items.push_back(a->isSeparator()
                                 ? "-"
-                                : actions[i]->text().toStdString() + "=" + std::to_string(info.id));
+                                : shell_test::shownItem(a->text().toStdString(), info.id,
+                                                        a->shortcut().toString(QKeySequence::PortableText).toStdString(),
+                                                        a->isChecked()));
         }
         shown.emplace_back(bar[m]->text().toStdString(), items);
     }
     EXPECT_EQ(shown, shell_test::EXPECTED_MENU_BAR);
 
-    // Choosing real items runs their commands.
+    // Choosing real items runs their commands, and the check marks move with them.
     trigger(3, "Fixed-&14");
     EXPECT_EQ(sheet().displayMode(), sheet::DisplayMode::Fixed14);
     trigger(4, "&Radians");
     EXPECT_EQ(labelText(controls().angleLabel), "Radians");
+    EXPECT_TRUE(action(3, "Fixed-&14")->isChecked());
+    EXPECT_FALSE(action(3, "Fixed-&2")->isChecked());
+    EXPECT_TRUE(action(4, "&Radians")->isChecked());
+    EXPECT_FALSE(action(4, "&Degrees")->isChecked());
+    trigger(4, "&Radians");  // a click on the checked item leaves it checked
+    EXPECT_TRUE(action(4, "&Radians")->isChecked());
+}
+
+// Real key presses into the input box: Ctrl+S saves (asking for a name first), F1
+// opens the instructions, and the box did not take the keys as typing.
+TEST_F(QtShellTest, CtrlSSavesTheCalculationAndF1OpensTheInstructions) {
+    QTest::keyClicks(inputEdit(), "12+5");
+    const std::string path = ::testing::TempDir() + "qt_shortcut_save_" + std::to_string(QCoreApplication::applicationPid()) + ".qor";
+    std::remove(path.c_str());
+    responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As", path);
+    ui.widget(main)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.widget(main)));
+    QTest::keyClick(inputEdit(), Qt::Key_S, Qt::ControlModifier);
+    responder.verifyDone();
+    QFile saved(QString::fromStdString(path));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << path;
+    EXPECT_TRUE(saved.readAll().contains("+5"));
+    EXPECT_TRUE(sheet().isClean());
+    EXPECT_EQ(inputEdit()->text(), "+5");
+
+    QTest::keyClick(inputEdit(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+    bool instructions = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        instructions = instructions || (w->isVisible() && w->windowTitle() == "Instructions-Calculator by Quor-9.0");
+    EXPECT_TRUE(instructions);
+    std::remove(path.c_str());
 }
 
 TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {

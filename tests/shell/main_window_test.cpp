@@ -1,5 +1,9 @@
 // The main window on the in-memory back end: start-up, the menu bar, focus, the
 // band, and the typing path through the window's own change handler.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +14,7 @@
 namespace shell_test {
 namespace {
 
-// "text=id" per item, "-" per separator.
+// As EXPECTED_MENU_BAR writes it.
 MenuBar readMenuBar(const ui::HeadlessUi& ui, ui::Hmenu bar) {
     MenuBar result;
     for (int m = 0; m < ui.menuItemCount(bar); ++m) {
@@ -19,7 +23,7 @@ MenuBar readMenuBar(const ui::HeadlessUi& ui, ui::Hmenu bar) {
         const ui::Hmenu popup = ui.getSubMenu(bar, m);
         for (int i = 0; i < ui.menuItemCount(popup); ++i) {
             const ui::MenuItemInfo item = ui.menuItem(popup, i);
-            items.push_back(item.separator ? "-" : item.text + "=" + std::to_string(item.id));
+            items.push_back(item.separator ? "-" : shownItem(item.text, item.id, item.shortcut, item.checked));
         }
         result.emplace_back(entry.text, items);
     }
@@ -30,6 +34,72 @@ TEST_F(ShellTest, MenuBarHasEveryMenuWithItsExactTextsIdsAndSeparators) {
     start();
     ASSERT_EQ(ui.getMenu(main), window->menuBar());
     EXPECT_EQ(readMenuBar(ui, ui.getMenu(main)), EXPECTED_MENU_BAR);
+}
+
+// The items of a drop-down of the bar that carry a check mark.
+std::vector<std::string> checkedItems(const ui::HeadlessUi& ui, ui::Hmenu bar, int menu) {
+    std::vector<std::string> out;
+    const ui::Hmenu popup = ui.getSubMenu(bar, menu);
+    for (int i = 0; i < ui.menuItemCount(popup); ++i)
+        if (ui.menuItem(popup, i).checked) out.push_back(ui.menuItem(popup, i).text);
+    return out;
+}
+
+// Exactly the display mode and the angle mode in force carry a check mark, whichever
+// command set them.
+TEST_F(ShellTest, TheModesInForceCarryTheCheckMarks) {
+    start();
+    constexpr int DISPLAY = 3, TRIG = 4;
+    for (const sheet::DisplayModeRow& mode : sheet::DISPLAY_MODES) {
+        ui.clickCommand(main, mode.menuId);
+        EXPECT_EQ(checkedItems(ui, window->menuBar(), DISPLAY), std::vector<std::string>{mode.menuText});
+        EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Degrees"});
+    }
+    ui.clickCommand(main, shell::ID_RADIANS);
+    ui.clickCommand(main, shell::ID_RADIANS);
+    EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Radians"});
+    EXPECT_EQ(checkedItems(ui, window->menuBar(), DISPLAY), std::vector<std::string>{"Fixed-&14"});
+    ui.clickCommand(main, shell::ID_DEGREES);
+    EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Degrees"});
+}
+
+// The keys every desktop program has reach the same commands as the menu items.
+TEST_F(ShellTest, TheUsualKeysChooseTheirCommands) {
+    start();
+    type("12+5");
+    const std::string path = ::testing::TempDir() + "shortcut_save_" + std::to_string(::getpid()) + ".qor";
+    std::remove(path.c_str());
+    // Ctrl+S with no file named yet asks for a name, and writes the file.
+    responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As", path);
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+S"));
+    responder.verifyDone();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(sheet().isClean());
+    // Named now, Ctrl+S saves without asking; Ctrl+Shift+S asks again.
+    type("-3");
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+S"));
+    EXPECT_TRUE(sheet().isClean());
+    responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As", std::nullopt);
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+Shift+S"));
+    responder.expectFileDialog(ui::FileDialogRequest::Kind::Open, "Open File", std::nullopt);
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+O"));
+    responder.expectPrint(std::nullopt);
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+P"));
+    responder.verifyDone();
+
+    EXPECT_TRUE(ui.pressShortcut(main, "F1"));
+    ASSERT_EQ(ui.windows().size(), 2u);
+    EXPECT_EQ(ui.getText(ui.windows()[1]), "Instructions-Calculator by Quor-9.0");
+
+    // Ctrl+N empties the sheet; Ctrl+Q goes through the close prompt.
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+N"));
+    EXPECT_EQ(visible().input, "");
+    type("7");
+    responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDCANCEL);
+    EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+Q"));
+    responder.verifyDone();
+    EXPECT_FALSE(ui.postedQuit().has_value());
+    std::remove(path.c_str());
 }
 
 TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
