@@ -132,6 +132,7 @@ public:
         return it == windows_.end() ? 0 : it->second.menu;
     }
     void drawMenuBar(ui::Hwnd) override {}
+    bool checkMenuItem(ui::Hmenu, int, bool) override { return false; }
 
     // Every question is answered Yes, so that each save goes on to the disk.
     int messageBox(std::string_view, std::string_view, std::uint32_t flags) override {

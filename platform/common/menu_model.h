@@ -3,13 +3,12 @@
 //
 // Every back end keeps the same model, so menus behave alike on all of them: an
 // insertion at or past the end appends, a separator carries no text, id, submenu,
-// shortcut or check mark, an entry that opens a drop-down no shortcut or check
-// mark, an entry opens only another existing drop-down (never a bar, never its
-// own menu), deleting by id takes the first command item with that id, searching
-// the menu before the drop-downs its entries open, and a menu goes with the
-// drop-downs it opens. No toolkit type appears here: a back end derives its
-// record from MenuRecord to hold its widgets, and mirrors each change through
-// MenuHooks.
+// shortcut or check mark, an entry carries no shortcut or check mark and opens
+// only another existing drop-down (never a bar, never its own menu), deleting or
+// checking by id takes the first command item with that id, searching the menu
+// before the drop-downs its entries open, and a menu goes with the drop-downs it
+// opens. No toolkit type appears here: a back end derives its record from
+// MenuRecord to hold its widgets, and mirrors each change through MenuHooks.
 #pragma once
 
 #include <memory>
@@ -76,6 +75,7 @@ public:
     void removeAt(Hmenu m, int pos);
     // The first command item with that id, in m or else in the drop-downs it opens.
     bool removeFirstById(Hmenu m, int id);
+    // Sets that item's check mark; false when there is none.
     bool checkFirstById(Hmenu m, int id, bool checked);
     int count(Hmenu m) const;
     MenuItemInfo item(Hmenu m, int pos) const;
