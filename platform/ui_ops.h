@@ -37,6 +37,9 @@
 //  - Destroying the control that has the focus gives the focus to its window.
 //  - Texts are byte strings in UTF-8 (plain ASCII for everything the program
 //    writes); getText with a limit never cuts a character in half.
+//  - A timer fires once, from the message loop, never inside the call that sets
+//    it; setting it again while it waits starts its wait again; a killed timer, or
+//    one of a window that has gone, never fires.
 #pragma once
 
 #include <cstdint>
@@ -151,6 +154,12 @@ public:
     virtual void onSize(int clientWidth, int clientHeight) { (void)clientWidth; (void)clientHeight; }
     virtual void onPaint(PaintContext& pc) { (void)pc; }
     virtual void onDestroy() {}
+    // WM_TIMER: a timer this window set (UiOps::setTimer) fell due.
+    virtual void onTimer(int id) { (void)id; }
+    // WM_ENDSESSION: the desktop session ends (logout, shutdown), or the platform ends
+    // the program without closing its windows. Whatever must survive the program is
+    // written now, and nobody is asked anything: there may be no one to answer.
+    virtual void onEndSession() {}
 };
 
 // File dialogs, as the program describes them.
@@ -300,6 +309,14 @@ public:
     virtual Hwnd showNotice(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
     // Closes a notice, as its OK button does; any other handle is left alone.
     virtual void closeNotice(Hwnd h) = 0;
+
+    // --- timers ---
+    // About delayMs milliseconds from now the message loop tells top-level window h
+    // onTimer(id), once. Setting a timer of h and id that still waits starts its wait
+    // again. Controls and other handles do nothing. A window's timers go with it.
+    virtual void setTimer(Hwnd h, int id, int delayMs) = 0;
+    // The timer of h and id will not fire; nothing when none waits.
+    virtual void killTimer(Hwnd h, int id) = 0;
 
     // --- the program ---
     // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.

@@ -1,6 +1,7 @@
 #include "platform/common/window_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -69,6 +70,7 @@ void WindowTable::destroy(Hwnd h) {
     }
     w = find(h);
     if (!w) return;
+    for (int id : std::exchange(w->timers, {})) hooks_.timerStopped(h, id);
     if (w->menu) menus_.destroy(w->menu);
     const std::unique_ptr<WindowRecord> gone = windows_.take(h);
     if (!gone->topLevel) {
@@ -122,6 +124,32 @@ void WindowTable::activated(Hwnd window, bool active) {
     w->proc->onActivate();
     // The procedure is asked again: activating may have taken the window down.
     if (active && (w = find(window)) && w->proc) w->proc->onSetFocus();
+}
+
+void WindowTable::endSession() {
+    for (Hwnd h : topLevelWindows())
+        if (const WindowRecord* w = find(h); w && w->proc) w->proc->onEndSession();
+}
+
+void WindowTable::setTimer(Hwnd h, int id, int delayMs) {
+    WindowRecord* w = find(h);
+    if (!w || !w->topLevel) return;
+    if (std::ranges::find(w->timers, id) == w->timers.end()) w->timers.push_back(id);
+    hooks_.timerStarted(h, id, std::max(0, delayMs));
+}
+
+void WindowTable::killTimer(Hwnd h, int id) {
+    WindowRecord* w = find(h);
+    if (!w || std::erase(w->timers, id) == 0) return;
+    hooks_.timerStopped(h, id);
+}
+
+void WindowTable::timerDue(Hwnd h, int id) {
+    WindowRecord* w = find(h);
+    // Once: the timer stops waiting before the procedure hears of it, so that the
+    // procedure may set it again.
+    if (!w || std::erase(w->timers, id) == 0) return;
+    if (w->proc) w->proc->onTimer(id);
 }
 
 MenuRecord* WindowTable::setMenu(Hwnd h, Hmenu m) {

@@ -32,6 +32,7 @@ struct WindowRecord : Record<Hwnd> {
     Hmenu menu = 0;             // the bar a top-level window shows
     std::vector<Hwnd> children; // its controls, in creation order
     bool notice = false;        // a message that does not wait (showNotice)
+    std::vector<int> timers;    // top-level windows: the ids of its timers that wait
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };
@@ -47,6 +48,12 @@ public:
     // Window h has left the table, after its controls, the windows it owned and
     // its menu: take its widget down.
     virtual void windowRemoved(Hwnd h, WindowRecord& w) = 0;
+    // The timer of h and id is to fall due delayMs from now: start the back end's
+    // clock for it, or start it again when it runs. When it runs out, call
+    // WindowTable::timerDue(h, id).
+    virtual void timerStarted(Hwnd h, int id, int delayMs) = 0;
+    // The timer of h and id was killed, or its window goes: stop its clock.
+    virtual void timerStopped(Hwnd h, int id) = 0;
 };
 
 class WindowTable {
@@ -109,6 +116,16 @@ public:
     void menuCommand(Hmenu m, int id);    // to the window whose bar opens m
     // The window became active (onActivate, then onSetFocus) or inactive (onActivate).
     void activated(Hwnd window, bool active);
+    // The desktop session ends: every top-level window is told onEndSession().
+    void endSession();
+
+    // Timers: the table knows which wait, the back end keeps their time (WindowHooks).
+    // setTimer on anything but a top-level window does nothing.
+    void setTimer(Hwnd h, int id, int delayMs);
+    void killTimer(Hwnd h, int id);
+    // The back end's clock for h and id ran out: the window is told onTimer(id), unless
+    // the timer was killed or the window went meanwhile.
+    void timerDue(Hwnd h, int id);
 
     MenuModel& menus() { return menus_; }
     const MenuModel& menus() const { return menus_; }

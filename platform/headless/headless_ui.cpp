@@ -328,6 +328,41 @@ std::vector<HeadlessUi::OpenNotice> HeadlessUi::openNotices() const {
     return out;
 }
 
+// --- timers ---
+
+void HeadlessUi::setTimer(Hwnd h, int id, int delayMs) { table_.setTimer(h, id, delayMs); }
+
+void HeadlessUi::killTimer(Hwnd h, int id) { table_.killTimer(h, id); }
+
+void HeadlessUi::timerStarted(Hwnd h, int id, int delayMs) {
+    timerStopped(h, id);
+    timers_.push_back({now_ + delayMs, timersSet_++, h, id});
+}
+
+void HeadlessUi::timerStopped(Hwnd h, int id) {
+    std::erase_if(timers_, [&](const Timer& t) { return t.window == h && t.id == id; });
+}
+
+void HeadlessUi::advanceTime(int ms) {
+    const long long until = now_ + std::max(0, ms);
+    for (;;) {
+        const auto next = std::ranges::min_element(
+            timers_, [](const Timer& a, const Timer& b) { return std::pair(a.dueAt, a.order) < std::pair(b.dueAt, b.order); });
+        if (next == timers_.end() || next->dueAt > until) break;
+        const Timer due = *next;
+        timers_.erase(next);
+        now_ = std::max(now_, due.dueAt);
+        table_.timerDue(due.window, due.id);
+    }
+    now_ = until;
+}
+
+std::optional<long long> HeadlessUi::timerDueAt(Hwnd h, int id) const {
+    for (const Timer& t : timers_)
+        if (t.window == h && t.id == id) return t.dueAt;
+    return std::nullopt;
+}
+
 // --- the program ---
 
 void HeadlessUi::close(Hwnd h) { table_.close(h); }

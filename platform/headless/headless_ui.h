@@ -92,6 +92,18 @@ public:
     void userClose(Hwnd window) { close(window); }
     // The person drags the frame of a resizable window to this outer size.
     void resizeByUser(Hwnd window, int outerWidth, int outerHeight);
+    // The person logs out or shuts down: every window is told onEndSession().
+    void endSession() { table_.endSession(); }
+
+    // --- the clock that timers follow; it moves only when a test moves it ---
+    // Lets ms milliseconds pass. Each timer that falls due meanwhile fires at its
+    // time, earliest first (those set by a firing timer too), as the message loop
+    // would run them.
+    void advanceTime(int ms);
+    // Milliseconds since the back end was made.
+    long long now() const { return now_; }
+    // When the timer of h and id falls due; nothing when none waits.
+    std::optional<long long> timerDueAt(Hwnd h, int id) const;
 
     // --- what is visible ---
     bool isTopLevel(Hwnd h) const;
@@ -139,6 +151,8 @@ private:
     void itemRemoved(Hmenu, MenuRecord&, int, const MenuItemInfo&) override {}
     void menuRemoved(Hmenu, MenuRecord&) override {}
     void itemChecked(Hmenu, MenuRecord&, int) override {}
+    void timerStarted(Hwnd h, int id, int delayMs) override;
+    void timerStopped(Hwnd h, int id) override;
 
     Window* find(Hwnd h);
     const Window* find(Hwnd h) const;
@@ -168,6 +182,15 @@ private:
     std::vector<AskedMessage> asked_;
     std::vector<AskedMessage> noticesShown_;
     std::optional<int> quitCode_;
+    struct Timer {
+        long long dueAt = 0;
+        std::uint64_t order = 0;  // of setting: of two due at once, the first set fires first
+        Hwnd window = 0;
+        int id = 0;
+    };
+    std::vector<Timer> timers_;
+    long long now_ = 0;
+    std::uint64_t timersSet_ = 0;
 };
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 
 #include <algorithm>
 
@@ -53,6 +54,11 @@ void QtUi::Impl::relayoutFor(Hmenu m) {
 }
 
 void QtUi::Impl::windowRemoved(Hwnd h, WindowRecord& gone) {
+    // Its timers go too; later, since one of them may be the sender of what runs now.
+    for (auto it = timers.lower_bound({h, 0}); it != timers.end() && it->first.first == h;) {
+        if (it->second) it->second->deleteLater();
+        it = timers.erase(it);
+    }
     auto& r = static_cast<QtWindow&>(gone);
     QPointer<QWidget> w = r.widget;
     if (lastFocusTop == h) lastFocusTop = 0;
@@ -145,12 +151,40 @@ void QtUi::Impl::menuRemoved(Hmenu, MenuRecord& menu) {
     }
 }
 
+void QtUi::Impl::timerStarted(Hwnd h, int id, int delayMs) {
+    QPointer<QTimer>& t = timers[{h, id}];
+    if (!t) {
+        t = new QTimer(&context);
+        t->setSingleShot(true);
+        // A coarse timer may be late by a twentieth of its time; the window code's
+        // promises of "within so long" rely on less.
+        t->setTimerType(Qt::PreciseTimer);
+        QObject::connect(t, &QTimer::timeout, &context, [this, h, id] { table.timerDue(h, id); });
+    }
+    t->start(delayMs);
+}
+
+void QtUi::Impl::timerStopped(Hwnd h, int id) {
+    if (auto it = timers.find({h, id}); it != timers.end() && it->second) it->second->stop();
+}
+
 // ---------------------------------------------------------------------------
 
 QtUi::QtUi() : d_(std::make_unique<Impl>(*this)) {
     // Windows end only through the window procedures; the program ends only by postQuit.
     QApplication::setQuitOnLastWindowClosed(false);
     d_->defaultResponder.setOwnerLookup([this](Hwnd h) { return widget(h); });
+    // The session manager asks the program to keep its data before the session ends;
+    // a loop that ends without postQuit (the platform quits the program) is told the same.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+#ifndef QT_NO_SESSIONMANAGER
+        QObject::connect(app, &QGuiApplication::commitDataRequest, &d_->context,
+                         [this](QSessionManager&) { d_->table.endSession(); });
+#endif
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &d_->context, [this] {
+            if (!d_->quitCode) d_->table.endSession();
+        });
+    }
 }
 
 QtUi::~QtUi() {
@@ -522,6 +556,12 @@ Hwnd QtUi::showNotice(std::string_view text, std::string_view caption, std::uint
 }
 
 void QtUi::closeNotice(Hwnd h) { d_->table.closeNotice(h); }
+
+// --- timers ---
+
+void QtUi::setTimer(Hwnd h, int id, int delayMs) { d_->table.setTimer(h, id, delayMs); }
+
+void QtUi::killTimer(Hwnd h, int id) { d_->table.killTimer(h, id); }
 
 // --- the program ---
 

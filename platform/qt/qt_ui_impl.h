@@ -7,13 +7,17 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/common/window_table.h"
@@ -85,6 +89,8 @@ struct QtUi::Impl : WindowHooks {
     void itemChecked(Hmenu m, MenuRecord& menu, int at) override;
     static void showCheck(QAction* a, bool checked);
     void syncCheck(Hmenu m, QAction* a);
+    void timerStarted(Hwnd h, int id, int delayMs) override;
+    void timerStopped(Hwnd h, int id) override;
 
     QtUi& ui;
     WindowTable table{*this};
@@ -98,6 +104,12 @@ struct QtUi::Impl : WindowHooks {
     bool loopRunning = false;
     QtResponder defaultResponder;
     Responder* responder = &defaultResponder;
+    // One single-shot QTimer for each window and id that ever set one, kept until its
+    // window goes (a timer may be set again from inside its own timeout).
+    std::map<std::pair<Hwnd, int>, QPointer<QTimer>> timers;
+    // Lives as long as the back end: the parent of its timers and the receiver of the
+    // application's signals. Last, so that it goes first.
+    QObject context;
 };
 
 }  // namespace ui

@@ -43,6 +43,9 @@ public:
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
     // Lets pending window-system events run.
     virtual void settle() {}
+    // Lets the message loop run for ms milliseconds (the in-memory back end's clock
+    // moves on by exactly that).
+    virtual void passTime(int ms) = 0;
 };
 
 struct BackendFactory {

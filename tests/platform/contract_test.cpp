@@ -35,7 +35,13 @@ struct Recorder : WindowProc {
     std::vector<Hwnd> created;
     std::vector<bool> existedAtCreate;
     std::vector<Size> sizes;
+    std::vector<int> timers;  // the id of each onTimer, in order
+    std::function<void(int id)> whileTimer;
 
+    void onTimer(int id) override {
+        timers.push_back(id);
+        if (whileTimer) whileTimer(id);
+    }
     void onCommand(int id, int code, Hwnd control) override {
         commands.push_back({id, code, control, ui->getText(control)});
         if (whileNotified) whileNotified(commands.back());
@@ -674,6 +680,58 @@ TEST_P(UiContract, TheScreenHasASize) {
     const Size s = ui->screenSize();
     EXPECT_GT(s.w, 0);
     EXPECT_GT(s.h, 0);
+}
+
+// The delays are short beside the time passed, so that a busy machine cannot make a
+// timer seem early or late.
+TEST_P(UiContract, ATimerFiresOnceFromTheMessageLoopAfterItsDelay) {
+    ui->setTimer(window, 7, 50);
+    EXPECT_TRUE(proc.timers.empty()) << "never inside setTimer";
+    backend->passTime(400);
+    EXPECT_EQ(proc.timers, std::vector<int>{7});
+    backend->passTime(300);
+    EXPECT_EQ(proc.timers, std::vector<int>{7}) << "once";
+}
+
+TEST_P(UiContract, AKilledTimerATimerOfAWindowThatWentAndOneOfAControlNeverFire) {
+    Recorder help;
+    help.ui = ui;
+    const Hwnd other = ui->createWindow("Instructions", WS_OVERLAPPEDWINDOW, {50, 215, 640, 150}, window, &help,
+                                        {255, 255, 255});
+    ui->setTimer(window, 1, 50);
+    ui->setTimer(window, 2, 50);
+    ui->setTimer(other, 3, 50);
+    ui->setTimer(input, 4, 50);
+    ui->setTimer(0, 5, 50);
+    ui->killTimer(window, 1);
+    ui->killTimer(window, 6);  // none waits: nothing happens
+    ui->destroyWindow(other);
+    backend->passTime(400);
+    EXPECT_EQ(proc.timers, std::vector<int>{2});
+    EXPECT_TRUE(help.timers.empty());
+}
+
+TEST_P(UiContract, ATimerSetAgainFromItsOwnHandlerFiresAgain) {
+    proc.whileTimer = [&](int id) {
+        if (proc.timers.size() < 3) ui->setTimer(window, id, 20);
+    };
+    ui->setTimer(window, 9, 20);
+    backend->passTime(800);
+    EXPECT_EQ(proc.timers, (std::vector<int>{9, 9, 9}));
+}
+
+TEST_P(UiContract, AWindowDestroyedByItsOwnTimerGoesQuietly) {
+    Recorder help;
+    help.ui = ui;
+    const Hwnd other = ui->createWindow("Instructions", WS_OVERLAPPEDWINDOW, {50, 215, 640, 150}, window, &help,
+                                        {255, 255, 255});
+    help.whileTimer = [&](int) { ui->destroyWindow(other); };
+    ui->setTimer(other, 1, 20);
+    ui->setTimer(other, 2, 30);
+    backend->passTime(400);
+    backend->settle();
+    EXPECT_EQ(help.timers, std::vector<int>{1});
+    EXPECT_FALSE(ui->isWindow(other));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UiContract, ::testing::ValuesIn(contractBackends()),

@@ -17,6 +17,7 @@ public:
         ui_.clickCommand(window, ui_.menuItem(sub, itemPos).id);
     }
     void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressShortcut(window, keys); }
+    void passTime(int ms) override { ui_.advanceTime(ms); }
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }

@@ -86,6 +86,7 @@ public:
                                                 QKeySequence::PortableText));
         QCoreApplication::processEvents();
     }
+    void passTime(int ms) override { QTest::qWait(ms); }
     void settle() override {
         // An activation can answer another one, a turn later.
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();

@@ -43,7 +43,7 @@ struct Proc : WindowProc {
     std::vector<std::string> changes;  // the box's text at each change notification
     std::function<void(Hwnd)> onChange;
     std::function<void(int id)> onMenu;  // menu items and buttons
-    int activations = 0, focusCalls = 0, closes = 0, destroys = 0;
+    int activations = 0, focusCalls = 0, closes = 0, destroys = 0, sessionEnds = 0;
     bool keepOnClose = true;
     std::function<void(PaintContext&)> paint;
     void onCommand(int id, int code, Hwnd control) override {
@@ -59,6 +59,7 @@ struct Proc : WindowProc {
         return keepOnClose;
     }
     void onDestroy() override { ++destroys; }
+    void onEndSession() override { ++sessionEnds; }
     void onPaint(PaintContext& pc) override {
         if (paint) paint(pc);
     }
@@ -471,6 +472,18 @@ TEST_F(QtBackEnd, PostQuitEndsTheMessageLoopWithItsCode) {
     EXPECT_EQ(qt.runMessageLoop(), 3);
     qt.postQuit(0);
     EXPECT_EQ(qt.runMessageLoop(), 0) << "a quit posted before the loop ends it at once";
+}
+
+// The platform may end the loop itself (the session manager's end of the session):
+// the windows are told, without being closed. The program's own quit tells nobody.
+TEST_F(QtBackEnd, ALoopThatThePlatformEndsTellsTheWindowsTheSessionEnds) {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    qt.runMessageLoop();
+    EXPECT_EQ(proc.sessionEnds, 1);
+    EXPECT_EQ(proc.closes, 0);
+    QTimer::singleShot(0, [&] { qt.postQuit(0); });
+    qt.runMessageLoop();
+    EXPECT_EQ(proc.sessionEnds, 1);
 }
 
 struct Word {
