@@ -1,15 +1,61 @@
 // The calculator program: the main window on the Qt back end and its message loop.
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/qt/qt_ui.h"
 #include "shell/main_window.h"
+#include "store/recovery.h"
+
+namespace {
+
+// The window while the message loop runs: what a sudden end of the program saves.
+shell::MainWindow* running = nullptr;
+
+#ifndef _WIN32
+// A signal that ends the program (a kill without -9, a closed terminal, Ctrl+C, the
+// system going down) ends it as it would, once the recovery file has caught up. The
+// handler only writes the signal's number into a pipe; the loop does the rest.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onEndingSignal(int sig) {
+    const unsigned char n = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t put = ::write(signalPipe[1], &n, 1);
+}
+
+void endOnSignals(QApplication& app) {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        unsigned char n = 0;
+        if (::read(signalPipe[0], &n, 1) != 1) return;
+        if (running) running->onEndSession();
+        running = nullptr;
+        std::signal(n, SIG_DFL);
+        std::raise(n);
+    });
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+#endif
+
+}  // namespace
 
 namespace {
 
@@ -98,7 +144,10 @@ int main(int argc, char** argv) {
 
     ui::QtUi ui;
     shell::MainWindow window(ui);
-    ui.showWindow(window.create());
+    const ui::Hwnd mainWindow = window.create();
+    // Before the window takes input: the work of runs that ended without the close prompt.
+    window.startRecovery(store::recoveryFolder());
+    ui.showWindow(mainWindow);
 
     // Benchmark hook: CALCBYQUOR_QUIT_AFTER_SHOW=1 prints the time from here to the
     // first turn of the event loop after the window was shown, then quits.
@@ -110,5 +159,17 @@ int main(int argc, char** argv) {
             ui.postQuit(0);
         });
     }
-    return ui.runMessageLoop();
+
+    running = &window;
+    // The toolkit ends the process with exit() when the display goes away (the desktop
+    // session ended under it): the work is kept on the way out.
+    std::atexit([] {
+        if (running) running->onEndSession();
+    });
+#ifndef _WIN32
+    endOnSignals(app);
+#endif
+    const int code = ui.runMessageLoop();
+    running = nullptr;
+    return code;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 
 #include "shell/help_window.h"
 
@@ -90,6 +91,7 @@ MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
 // The window's procedure is this object: the window must not outlive it. The help
 // windows it owns go with it.
 MainWindow::~MainWindow() {
+    recovery_.reset();
     if (window_) ui_.destroyWindow(window_);
 }
 
@@ -157,16 +159,30 @@ void MainWindow::openHelp(HelpKind kind) {
 
 void MainWindow::about() { ui_.messageBox(aboutText(), ABOUT_CAPTION, ui::MB_OK); }
 
+void MainWindow::startRecovery(std::string folder) {
+    recovery_ = std::make_unique<store::Recovery>(savedCalcs_, calcFile_, window_, std::move(folder));
+    recovery_->offerEndedRuns();
+}
+
 void MainWindow::onCommand(int id, int code, ui::Hwnd) {
     if (code == ui::EN_CHANGE)
         sheet_.onEditChange();
     else if (code == ui::CODE_COMMAND)
         dispatch(id);
+    if (recovery_) recovery_->changed();
 }
 
 bool MainWindow::onClose() {
-    calcFile_.closePrompt();
+    if (calcFile_.closePrompt() && recovery_) recovery_->runEnded();
     return true;
+}
+
+void MainWindow::onTimer(int id) {
+    if (id == store::RECOVERY_TIMER_ID && recovery_) recovery_->timerFired();
+}
+
+void MainWindow::onEndSession() {
+    if (recovery_) recovery_->sessionEnding();
 }
 
 void MainWindow::onActivate() { sheet_.focusInput(); }

@@ -7,12 +7,14 @@
 // Qt back end and on the headless one the tests use.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/ui_ops.h"
 #include "shell/help_window.h"
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
+#include "store/recovery.h"
 #include "store/saved_calcs.h"
 #include "store/store_commands.h"
 
@@ -70,6 +72,12 @@ public:
     // height at 146 pixels. The window is not shown yet.
     ui::Hwnd create();
 
+    // After create(), before the window is shown: keeps this run's work in a recovery
+    // file in folder (store::recoveryFolder() for the program), after offering what
+    // runs that ended without the close prompt left there (store/recovery.h).
+    void startRecovery(std::string folder);
+    store::Recovery* recovery() { return recovery_.get(); }
+
     ui::Hwnd handle() const { return window_; }
     ui::Hmenu menuBar() const { return menuBar_; }
     sheet::Sheet& sheet() { return sheet_; }
@@ -84,6 +92,8 @@ public:
     bool onClose() override;
     void onActivate() override;
     void onPaint(ui::PaintContext& pc) override;
+    void onTimer(int id) override;
+    void onEndSession() override;
 
 private:
     void buildMenuBar();
@@ -104,6 +114,7 @@ private:
     store::SavedCalcs savedCalcs_;
     store::CalcFile calcFile_;
     HelpWindows helpWindows_;
+    std::unique_ptr<store::Recovery> recovery_;  // null until startRecovery
     ui::Hwnd window_ = 0;
     ui::Hmenu menuBar_ = 0;
 };

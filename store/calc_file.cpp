@@ -246,8 +246,10 @@ void CalcFile::saveAsCommand() {
     save();
 }
 
-void CalcFile::closePrompt() {
-    if (offerToSave()) ui().postQuit(0);
+bool CalcFile::closePrompt() {
+    if (!offerToSave()) return false;
+    ui().postQuit(0);
+    return true;
 }
 
 bool CalcFile::offerToSave() {

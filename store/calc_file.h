@@ -50,8 +50,9 @@ public:
     void openCommand();     // 32
     void saveCommand();     // 33
     void saveAsCommand();   // 34
-    // Every close request of the main window; posts the quit when the program should end.
-    void closePrompt();
+    // Every close request of the main window; posts the quit when the program should
+    // end, and then answers true.
+    bool closePrompt();
     // The close prompt's question, asked before the work on screen is closed or
     // replaced (Exit, New Calculation, Open): true when that may go on, because the
     // sheet is clean, the person answered No, or Yes saved it.

@@ -1,0 +1,278 @@
+// The recovery file of this run, and those that ended runs left.
+#include "store/recovery.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "store/calc_file_format.h"
+#include "store/safe_write.h"
+
+namespace store {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view RUN_PREFIX = "run-";
+constexpr std::string_view RECOVERY_EXTENSION = ".qor";
+constexpr std::string_view LOCK_EXTENSION = ".lock";
+constexpr std::string_view ASIDE_PREFIX = "unreadable-";
+
+// The id of a run's file, when name is one ("run-....qor" and the like).
+std::string idOf(const std::string& name, std::string_view extension) {
+    if (!name.starts_with(RUN_PREFIX) || !name.ends_with(extension) || name.size() <= RUN_PREFIX.size() + extension.size())
+        return {};
+    return name.substr(0, name.size() - extension.size());
+}
+
+void removeQuietly(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+std::string recoveryFolderFor(const char* xdgStateHome, const char* home) {
+    std::string base;
+    if (xdgStateHome && xdgStateHome[0] == '/') {
+        base = xdgStateHome;
+    } else if (home && *home) {
+        base = home;
+        if (base.back() != '/') base += '/';
+        base += ".local/state";
+    } else {
+        return {};
+    }
+    if (base.back() != '/') base += '/';
+    return base + "CalcByQuor";
+}
+
+std::string recoveryFolder() {
+#ifdef _WIN32
+    const char* local = std::getenv("LOCALAPPDATA");
+    if (!local || !*local) return {};
+    std::string base = local;
+    if (base.back() != '\\' && base.back() != '/') base += '\\';
+    return base + "CalcByQuor";
+#else
+    return recoveryFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+#endif
+}
+
+std::string calcFileTextOf(const SavedCalcs& calcs) {
+    const int stored = std::clamp(calcs.store.savedCount, 0, MAX_SAVED);
+    return calcFileText(std::span(calcs.store.savedBlocks).subspan(1, static_cast<std::size_t>(stored)),
+                        calcs.currentBlock());
+}
+
+// A recovery file of a run that has ended, held by its lock while this run decides.
+struct Recovery::EndedRun {
+    std::string id;
+    RunLock lock;
+    fs::file_time_type changed;
+};
+
+Recovery::Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder)
+    : calcs_(calcs), file_(file), window_(window), folder_(std::move(folder)) {}
+
+Recovery::~Recovery() {
+    if (timerWaiting_) ui().killTimer(window_, RECOVERY_TIMER_ID);
+}
+
+std::string Recovery::pathOf(const std::string& id, const char* extension) const {
+    return (fs::path(folder_) / (id + extension)).string();
+}
+
+std::string Recovery::recoveryPath() const { return written_ ? pathOf(id_, ".qor") : std::string(); }
+
+void Recovery::startTimer() {
+    timerWaiting_ = true;
+    ui().setTimer(window_, RECOVERY_TIMER_ID, RECOVERY_DELAY_MS);
+}
+
+void Recovery::timerFired() {
+    timerWaiting_ = false;
+    catchUp(true);
+}
+
+void Recovery::sessionEnding() {
+    if (asking_) sessionEndedWhileAsking_ = true;
+    catchUp(false);
+}
+
+void Recovery::runEnded() {
+    if (timerWaiting_) ui().killTimer(window_, RECOVERY_TIMER_ID);
+    timerWaiting_ = false;
+    ended_ = true;
+    removeOwnFiles();
+    if (lock_.held()) lock_.removeAndRelease(pathOf(id_, ".lock"));
+}
+
+bool Recovery::catchUp(bool report) {
+    if (ended_ || folder_.empty()) return true;
+    // Everything on screen is in the file it came from or went to.
+    if (calcs_.sheet().isClean()) {
+        removeOwnFiles();
+        return true;
+    }
+    std::string text = calcFileTextOf(calcs_);
+    const std::string& name = file_.currentFileName;
+    if (written_ && text == writtenText_ && name == writtenName_) return true;
+
+    std::string reason;
+    if (!lock_.held()) {
+        lock_ = RunLock::create(folder_, id_, reason);
+        if (!lock_.held()) return failed(reason, report);
+    }
+    // The name first: a recovery file is never there without the name that goes with it.
+    if (!written_ || name != writtenName_) {
+        if (!writeFileSafely(pathOf(id_, ".name"), name, reason)) return failed(reason, report);
+        writtenName_ = name;
+    }
+    if (!writeFileSafely(pathOf(id_, ".qor"), text, reason)) return failed(reason, report);
+    writtenText_ = std::move(text);
+    written_ = true;
+    failureReported_ = false;
+    return true;
+}
+
+bool Recovery::failed(const std::string& reason, bool report) {
+    if (report && !failureReported_) {
+        failureReported_ = true;
+        ui().messageBox("Can't keep the work of this session in " + folder_ + ":\n" + reason +
+                            ".\n\nIt will not survive a crash until it is saved in a file.",
+                        RECOVERY_ERROR_CAPTION, ui::MB_OK | ui::MB_ICONERROR);
+    }
+    return false;
+}
+
+void Recovery::removeOwnFiles() {
+    if (id_.empty()) return;
+    // The work first, so that a name file is never left looking like a whole recovery.
+    removeQuietly(pathOf(id_, ".qor"));
+    removeQuietly(pathOf(id_, ".name"));
+    written_ = false;
+    writtenText_.clear();
+    writtenName_.clear();
+}
+
+void Recovery::offerEndedRuns() {
+    if (folder_.empty()) return;
+    std::vector<EndedRun> ended;
+    std::vector<std::string> lockOnly;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (std::string id = idOf(name, LOCK_EXTENSION); !id.empty() && id != id_) {
+            lockOnly.push_back(std::move(id));
+            continue;
+        }
+        std::string id = idOf(name, RECOVERY_EXTENSION);
+        if (id.empty() || id == id_) continue;
+        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        if (!lock.held()) continue;  // its run is alive, or another start is asking about it
+        std::error_code timeError;
+        const fs::file_time_type changed = fs::last_write_time(entry.path(), timeError);
+        // Another start may have taken it since the folder was read.
+        if (timeError) {
+            lock.removeAndRelease(pathOf(id, ".lock"));
+            continue;
+        }
+        ended.push_back({std::move(id), std::move(lock), changed});
+    }
+    // Lock and name files of ended runs that never wrote their work, or were killed
+    // while removing it, hold nothing worth keeping.
+    for (const std::string& id : lockOnly) {
+        std::error_code existsError;
+        if (fs::exists(pathOf(id, ".qor"), existsError) || existsError) continue;
+        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        if (!lock.held() || fs::exists(pathOf(id, ".qor"), existsError)) continue;
+        removeQuietly(pathOf(id, ".name"));
+        lock.removeAndRelease(pathOf(id, ".lock"));
+    }
+
+    std::ranges::sort(ended, [](const EndedRun& a, const EndedRun& b) { return a.changed > b.changed; });
+    const int count = static_cast<int>(ended.size());
+    for (int i = 0; i < count; ++i)
+        if (offer(ended[static_cast<std::size_t>(i)], i + 1, count) || sessionEndedWhileAsking_) break;
+    // The ones not offered are let go of as they are, for the next start.
+}
+
+bool Recovery::offer(EndedRun& run, int index, int count) {
+    const std::string path = pathOf(run.id, ".qor");
+    std::string text, reason;
+    if (!readWholeFile(path, text, reason)) {
+        keepAside(run, reason);
+        return false;
+    }
+    if (!parseCalcFile(text).magicOk) {
+        keepAside(run, "it is not a calculation file");
+        return false;
+    }
+    std::string name, nameReason;
+    if (!readWholeFile(pathOf(run.id, ".name"), name, nameReason)) name.clear();
+
+    std::string question = RESTORE_QUESTION;
+    if (count > 1) {
+        question += "\n\nSession " + std::to_string(index) + " of " + std::to_string(count) + ", the newest first";
+        question += name.empty() ? std::string(".") : ", with the file " + name + ".";
+    }
+    asking_ = true;
+    const int answer = ui().messageBox(question, RESTORE_CAPTION, ui::MB_YESNO | ui::MB_ICONQUESTION);
+    asking_ = false;
+    // The box went without an answer from the person: ask again at the next start.
+    if (sessionEndedWhileAsking_) return false;
+    if (answer != ui::IDYES) {
+        discard(run);
+        return false;
+    }
+
+    // As Open would, with the name that was in use, and not clean: the work is in no file.
+    file_.currentFileName = name;
+    ui().setText(calcs_.sheet().controls().fileNameBox, name);
+    file_.openCalcText(text);
+    calcs_.sheet().markDirty();
+    // The old file goes only once this run's own holds the work.
+    if (catchUp(true) && written_) discard(run);
+    return true;
+}
+
+void Recovery::keepAside(EndedRun& run, const std::string& reason) {
+    const std::string path = pathOf(run.id, ".qor");
+    std::string aside;
+    std::error_code ec;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        std::string candidate = std::string(ASIDE_PREFIX) + run.id + (n > 1 ? "-" + std::to_string(n) : "") + ".qor";
+        std::string candidatePath = (fs::path(folder_) / candidate).string();
+        if (!fs::exists(candidatePath, ec) && !ec) aside = std::move(candidatePath);
+    }
+    std::string where;
+    if (!aside.empty()) {
+        fs::rename(path, aside, ec);
+        if (ec) aside.clear();
+    }
+    if (!aside.empty()) {
+        removeQuietly(pathOf(run.id, ".name"));
+        run.lock.removeAndRelease(pathOf(run.id, ".lock"));
+        where = "It was kept as " + aside + ".";
+    } else {
+        run.lock = RunLock();
+        where = "It stays as " + path + ".";
+    }
+    ui().messageBox("The work that an earlier session left in " + path + " can't be read:\n" + reason + ".\n\n" + where,
+                    RECOVERY_ERROR_CAPTION, ui::MB_OK | ui::MB_ICONWARNING);
+}
+
+void Recovery::discard(EndedRun& run) {
+    removeQuietly(pathOf(run.id, ".qor"));
+    removeQuietly(pathOf(run.id, ".name"));
+    run.lock.removeAndRelease(pathOf(run.id, ".lock"));
+}
+
+}  // namespace store

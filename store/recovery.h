@@ -1,0 +1,112 @@
+// Work that survives a run that ends without the close prompt: a crash, a kill, a
+// power cut, the end of the desktop session.
+//
+// While the program runs, a recovery file of its own in the user's state folder holds
+// what the calculation file would hold (the stored calculations and the one on
+// screen, in the calculation file's format), and a name file beside it the name of
+// the file in use:
+//   run-<pid>-<n>.qor    the work
+//   run-<pid>-<n>.name   the name of the file in use (empty when there is none)
+//   run-<pid>-<n>.lock   locked while the run lives (run_lock.h)
+// The recovery file is there while the sheet holds work that is in no file (the sheet
+// is not clean: the close prompt would ask). It is written with the safe write from a
+// timer, RECOVERY_DELAY_MS after the first change that it does not hold yet, so
+// never more than a second behind and never on the keystroke path; it goes when the
+// sheet becomes clean (a save, an open) and when the run ends through the close
+// prompt. The calculation file in use is never written or touched here.
+//
+// At start, before the window takes input, each recovery file left by a run that has
+// ended is offered, newest first: Yes puts its work back as Open would, with its file
+// name, and leaves the sheet not clean; No removes it. After a Yes the others wait
+// for the next start. A recovery file that cannot be read is renamed
+// "unreadable-run-....qor" and reported, never deleted.
+#pragma once
+
+#include <string>
+
+#include "platform/ui_ops.h"
+#include "store/calc_file.h"
+#include "store/run_lock.h"
+#include "store/saved_calcs.h"
+
+namespace store {
+
+inline constexpr int RECOVERY_TIMER_ID = 0x7EC0;  // the main window's timer for the recovery file
+inline constexpr int RECOVERY_DELAY_MS = 500;
+inline constexpr const char* RESTORE_CAPTION = "Restore";
+inline constexpr const char* RESTORE_QUESTION = "The last session ended before its work was saved. Restore it?";
+inline constexpr const char* RECOVERY_ERROR_CAPTION = "Error-Recovery File";
+
+// The folder of the recovery files: $XDG_STATE_HOME/CalcByQuor, else
+// $HOME/.local/state/CalcByQuor; on Windows %LOCALAPPDATA%\CalcByQuor. Empty when
+// the environment names none.
+std::string recoveryFolder();
+// The POSIX rule from the two variables (null when unset). A relative XDG_STATE_HOME
+// is not a state folder and is passed over.
+std::string recoveryFolderFor(const char* xdgStateHome, const char* home);
+
+// The calculation file's text for what the store and the sheet hold now.
+std::string calcFileTextOf(const SavedCalcs& calcs);
+
+class Recovery {
+public:
+    // This run's work in folder (nothing is written before the first change); an empty
+    // folder keeps nothing. window carries the timer.
+    Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder);
+    // Lets go of this run's lock; its files stay, as they would after a crash.
+    ~Recovery();
+    Recovery(const Recovery&) = delete;
+    Recovery& operator=(const Recovery&) = delete;
+
+    // Asks about each recovery file that a run which has ended left in the folder.
+    void offerEndedRuns();
+
+    // Something the file would hold may have changed. Cheap enough for every keystroke:
+    // the writing happens later, on the timer.
+    void changed() {
+        if (!timerWaiting_ && !ended_) startTimer();
+    }
+    // The timer fell due: the recovery file catches up, or goes when the sheet is clean.
+    void timerFired();
+    // The session ends: the file catches up at once, and nobody is asked anything.
+    void sessionEnding();
+    // The run ends through the close prompt: this run's files go, nothing more is kept.
+    void runEnded();
+
+    // This run's recovery file; empty before the first write.
+    std::string recoveryPath() const;
+    // True while this run's recovery file holds its work.
+    bool holdsWork() const { return written_; }
+
+private:
+    struct EndedRun;
+    void startTimer();
+    // Brings this run's files in line with the sheet; false when writing failed,
+    // which is reported once (when report) until a write succeeds again.
+    bool catchUp(bool report);
+    bool failed(const std::string& reason, bool report);
+    void removeOwnFiles();
+    // One ended run's recovery file: asked about, restored or removed, or kept aside.
+    // True when its work was put back.
+    bool offer(EndedRun& run, int index, int count);
+    void keepAside(EndedRun& run, const std::string& reason);
+    void discard(EndedRun& run);
+    std::string pathOf(const std::string& id, const char* extension) const;
+    ui::UiOps& ui() { return calcs_.ui(); }
+
+    SavedCalcs& calcs_;
+    CalcFile& file_;
+    ui::Hwnd window_;
+    std::string folder_;
+    std::string id_;  // "run-<pid>-<n>", once the lock is made
+    RunLock lock_;
+    bool timerWaiting_ = false;
+    bool ended_ = false;
+    bool written_ = false;
+    std::string writtenText_, writtenName_;
+    bool failureReported_ = false;
+    bool asking_ = false;
+    bool sessionEndedWhileAsking_ = false;
+};
+
+}  // namespace store

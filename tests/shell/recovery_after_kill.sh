@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, as a person would use it: type 12+5, wait two seconds,
+# kill it with SIGKILL, start it again, answer Yes to the question and read 17.00 back
+# from the result box; kill it once more, answer No, kill it, and the next start asks
+# nothing. Scratch XDG_STATE_HOME and HOME folders of its own; a display of its own.
+# Usage: recovery_after_kill.sh PROGRAM
+# Exits 77 (skipped) when Xvfb, xdotool or xclip is missing.
+set -euo pipefail
+
+program=$1
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A display number that no other X server has: Xvfb picks it and tells it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+display=$(head -n 1 "$scratch/display")
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+export XDG_STATE_HOME="$scratch/state" HOME="$scratch/home"
+mkdir -p "$HOME"
+state="$XDG_STATE_HOME/CalcByQuor"
+
+fail() { echo "FAIL: $*"; ls -la "$state" 2>/dev/null || true; exit 1; }
+
+# Starts the program; its pid in $app.
+start() {
+  "$program" >>"$scratch/program.log" 2>&1 &
+  app=$!
+  pids+=("$app")
+}
+
+# The id of the first visible window whose name matches $1, waiting up to 20 seconds.
+window() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+main_window() { window '^Calculator by Quor' || fail "the main window did not appear"; }
+
+# Answers the Restore question with a key: Return takes the default (Yes), n is No.
+answer() {
+  local box
+  box=$(window '^Restore$') || fail "the program did not ask to restore"
+  xdotool windowfocus --sync "$box"
+  xdotool key --delay 100 "$1"
+}
+
+# The result box's text: Tab from the input box to it, select all, copy.
+result_box() {
+  local w
+  w=$(main_window)
+  xdotool windowfocus --sync "$w"
+  printf '' | xclip -selection clipboard
+  xdotool key --delay 100 Tab ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# 1. Type, wait, kill.
+start
+w=$(main_window)
+xdotool windowfocus --sync "$w"
+xdotool type --delay 80 '12+5'
+sleep 2
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+ls "$state"/run-*.qor >/dev/null 2>&1 || fail "no recovery file after two seconds"
+
+# 2. Start again: Yes puts 12+5 back.
+start
+answer Return
+got=$(result_box)
+[ "$got" = "17.00" ] || fail "the result box reads '$got' after Yes, not 17.00"
+echo "Yes: the result box reads $got"
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+
+# 3. The restored work is this run's own now, so it is offered again; No removes it.
+start
+answer n
+main_window >/dev/null
+sleep 1
+kill -9 "$app"
+wait "$app" 2>/dev/null || true
+if ls "$state"/run-*.qor >/dev/null 2>&1; then fail "a recovery file is left after No"; fi
+
+# The recovery file's work, in one line.
+recovered() { cat "$state"/run-*.qor 2>/dev/null | tr '\n' ' '; }
+
+# 4. Nothing is asked now: the main window comes up straight away. A plain kill
+#    (SIGTERM) ends the program at once, with what was typed just before in the file.
+start
+w=$(main_window)
+sleep 0.5
+if xdotool search --onlyvisible --name '^Restore$' >/dev/null 2>&1; then fail "asked again after No"; fi
+echo "No: the next start asks nothing"
+xdotool windowfocus --sync "$w"
+xdotool type --delay 80 '1+1'
+kill -TERM "$app"
+wait "$app" 2>/dev/null || true
+case "$(recovered)" in
+  *"1 +1=2.00 "*) echo "SIGTERM: the file holds the last keystroke" ;;
+  *) fail "after SIGTERM the recovery file holds '$(recovered)'" ;;
+esac
+
+# 5. The display going away (the desktop session ended under the program) keeps the
+#    work too.
+start
+answer n
+w=$(main_window)
+xdotool windowfocus --sync "$w"
+xdotool type --delay 80 '3+9'
+kill -TERM "${pids[0]}"
+wait "${pids[0]}" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+case "$(recovered)" in
+  *"3 +9=12.00 "*) echo "display gone: the file holds the last keystroke" ;;
+  *) fail "after the display went the recovery file holds '$(recovered)'" ;;
+esac
+echo "PASS"
