@@ -3,6 +3,11 @@
 //    change path (filter, pop-up test, reading back every box, evaluation) to the
 //    text of the result box, with N pop-up boxes above the input. Painting is left
 //    to the next event-loop turn, as in the running program, and is not counted.
+//    The window keeps its recovery file (in a scratch folder), as the program does;
+//    the writing waits for a timer, which does not fall inside a keystroke.
+//  - RecoveryWrite      the recovery file of a full store (30 stored calculations
+//    of 29 terms, and 29 terms on screen) brought up to date after a change: its
+//    text made and written safely, flushed to the disk.
 //  - WindowStartUp      a main window created, shown and its first events
 //    handled, in a process whose QApplication exists already. The time from main
 //    to the first shown window, QApplication included, is measured on the real
@@ -15,7 +20,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +31,7 @@
 
 #include "platform/qt/qt_ui.h"
 #include "shell/main_window.h"
+#include "store/recovery.h"
 
 namespace {
 
@@ -56,13 +65,33 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// A scratch state folder, removed afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench_recovery_XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 void Keystroke(benchmark::State& state) {
     const int boxes = static_cast<int>(state.range(0));
     ui::QtUi ui;
     Dismisser dismisser;
     ui.setResponder(&dismisser);
     shell::MainWindow window(ui);
-    ui.showWindow(window.create());
+    ScratchFolder folder;
+    const ui::Hwnd main = window.create();
+    window.startRecovery(folder.path());
+    ui.showWindow(main);
     QApplication::processEvents();
     auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
     for (int i = 0; i < boxes; ++i) keys(input, "1+");
@@ -83,6 +112,46 @@ void Keystroke(benchmark::State& state) {
     state.counters["boxes"] = window.sheet().boxCount();
 }
 BENCHMARK(Keystroke)->ArgName("boxes")->Arg(0)->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void RecoveryWrite(benchmark::State& state) {
+    ui::QtUi ui;
+    Dismisser dismisser;
+    ui.setResponder(&dismisser);
+    shell::MainWindow window(ui);
+    ScratchFolder folder;
+    const ui::Hwnd main = window.create();
+    window.startRecovery(folder.path());
+    ui.showWindow(main);
+    QApplication::processEvents();
+    auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
+    const auto fill = [&] {
+        for (int i = 0; i < 29; ++i) keys(input, "1234.56+");
+    };
+    for (int n = 0; n < store::MAX_SAVED; ++n) {
+        fill();
+        window.dispatch(sheet::ID_CLEAR_BUTTON);
+    }
+    fill();
+    keys(input, "7");
+    if (window.savedCalcs().store.savedCount != store::MAX_SAVED || window.sheet().boxCount() != 29) {
+        state.SkipWithError("the store or the sheet is not full");
+        return;
+    }
+    bool odd = false;
+    for (auto _ : state) {
+        // A change the file lacks, untimed; then what the timer does.
+        key(input, odd ? Qt::Key_Backspace : Qt::Key_5, odd ? QString() : QString("5"));
+        odd = !odd;
+        const Clock::time_point start = Clock::now();
+        window.onTimer(store::RECOVERY_TIMER_ID);
+        state.SetIterationTime(secondsSince(start));
+    }
+    const std::string path = window.recovery()->recoveryPath();
+    std::error_code ec;
+    if (path.empty()) state.SkipWithError("no recovery file was written");
+    else state.SetLabel(std::to_string(std::filesystem::file_size(path, ec)) + " bytes");
+}
+BENCHMARK(RecoveryWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void WindowStartUp(benchmark::State& state) {
     for (auto _ : state) {

@@ -2,7 +2,9 @@
 # Builds the window benchmarks in Release and prints the calculator's figures on the
 # Qt back end (offscreen platform unless QT_QPA_PLATFORM says otherwise):
 #   - one keystroke through the change path to the result box, with 0 and 29 boxes
-#     (median microseconds; aim: under 100 at 29 boxes);
+#     (median microseconds; aim: under 100 at 29 boxes), the window keeping its
+#     recovery file as the program does;
+#   - the recovery file of a full store written after a change (aim: under 5 ms);
 #   - a window created and shown inside a running QApplication;
 #   - the real program from main to its first shown window, read from the
 #     program's benchmark hook CALCBYQUOR_QUIT_AFTER_SHOW=1 (aim: under 30 ms);
@@ -17,6 +19,10 @@ build=${BUILD_DIR:-build-bench-ui}
 reps=${REPETITIONS:-5}
 runs=${RUNS:-20}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The program's runs keep their recovery files in a scratch state folder, never in
+# the user's (where one left by an earlier run would stop a start with its question).
+state_home=$(mktemp -d)
+export XDG_STATE_HOME="$state_home"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=ON -DCALC_WITH_TESTS=OFF >/dev/null
 cmake --build "$build" -j 8 --target bench_ui calcbyquor >/dev/null
@@ -28,7 +34,7 @@ bare="$build/bare_qt_window/bare_qt_window"
 
 echo "== window benchmarks ($QT_QPA_PLATFORM platform, median of $reps repetitions)"
 csv=$(mktemp)
-trap 'rm -f "$csv"' EXIT
+trap 'rm -f "$csv"; rm -rf "$state_home"' EXIT
 "$build/bench/bench_ui" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=csv "$@" >"$csv" 2>/dev/null
 awk -F, '

@@ -248,7 +248,10 @@ void Recovery::keepAside(EndedRun& run, const std::string& reason) {
     std::string aside;
     std::error_code ec;
     for (int n = 1; n < 1000 && aside.empty(); ++n) {
-        std::string candidate = std::string(ASIDE_PREFIX) + run.id + (n > 1 ? "-" + std::to_string(n) : "") + ".qor";
+        std::string candidate(ASIDE_PREFIX);
+        candidate += run.id;
+        if (n > 1) candidate.append("-").append(std::to_string(n));
+        candidate += ".qor";
         std::string candidatePath = (fs::path(folder_) / candidate).string();
         if (!fs::exists(candidatePath, ec) && !ec) aside = std::move(candidatePath);
     }
