@@ -67,6 +67,8 @@ TEST(WindowProgramCommandLine, QtOptionsPassToQt) {
           {"--platform", "offscreen", "-style=fusion", "-qwindowgeometry", "300x200+10+10", "-reverse"}}) {
         std::vector<std::string> env = NO_DISPLAY;
         env.push_back("CALCBYQUOR_QUIT_AFTER_SHOW=1");
+        // A state folder with no work left in it, so that no Restore question waits.
+        env.push_back("XDG_STATE_HOME=" + ::testing::TempDir() + "calcbyquor_cli_no_state");
         const RunResult r = runWindowProgram(args, env);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("startup_us "), std::string::npos) << r.err;
