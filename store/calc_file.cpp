@@ -99,13 +99,17 @@ bool CalcFile::mayReplace() {
     return answer == ui::IDYES;
 }
 
-bool CalcFile::writeCalcFile() {
-    if (!mayReplace()) return false;
+std::string CalcFile::fileText() const {
     const int stored = std::clamp(calcs_.store.savedCount, 0, MAX_SAVED);
     std::vector<std::string> storedBytes;
     storedBytes.reserve(static_cast<std::size_t>(stored));
     for (int n = 1; n <= stored; ++n) storedBytes.push_back(spelling_.write(calcs_.store.savedBlocks[n]));
-    const std::string text = calcFileText(storedBytes, spelling_.write(calcs_.currentBlock()));
+    return calcFileText(storedBytes, spelling_.write(calcs_.currentBlock()));
+}
+
+bool CalcFile::writeCalcFile() {
+    if (!mayReplace()) return false;
+    const std::string text = fileText();
     std::string reason;
     if (writeFileSafely(currentFileName, text, reason)) return true;
     ui().messageBox("Can't save the file " + currentFileName + ":\n" + reason + ".\n\nThe calculation was not saved.",

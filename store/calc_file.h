@@ -25,6 +25,9 @@ public:
     const std::string& openDialogName() const { return openDialogName_; }
     const std::string& saveDialogName() const { return saveDialogName_; }
 
+    // The file's text for what the store and the sheet hold now, spelled as the file
+    // read last spelled it: what writeCalcFile writes.
+    std::string fileText() const;
     // Writes currentFileName; true when the file was written. A file there that is not
     // a calculation file is replaced only when the person says so. A failure is
     // reported, and the old file stays whole.

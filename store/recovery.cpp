@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <span>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -65,12 +64,6 @@ std::string recoveryFolder() {
 #endif
 }
 
-std::string calcFileTextOf(const SavedCalcs& calcs) {
-    const int stored = std::clamp(calcs.store.savedCount, 0, MAX_SAVED);
-    return calcFileText(std::span(calcs.store.savedBlocks).subspan(1, static_cast<std::size_t>(stored)),
-                        calcs.currentBlock());
-}
-
 // A recovery file of a run that has ended, held by its lock while this run decides.
 struct Recovery::EndedRun {
     std::string id;
@@ -121,7 +114,7 @@ bool Recovery::catchUp(bool report) {
         removeOwnFiles();
         return true;
     }
-    std::string text = calcFileTextOf(calcs_);
+    std::string text = file_.fileText();
     const std::string& name = file_.currentFileName;
     if (written_ && text == writtenText_ && name == writtenName_) return true;
 
@@ -207,16 +200,21 @@ void Recovery::offerEndedRuns() {
 bool Recovery::offer(EndedRun& run, int index, int count) {
     const std::string path = pathOf(run.id, ".qor");
     std::string text, reason;
-    if (!readWholeFile(path, text, reason)) {
-        keepAside(run, reason);
-        return false;
+    switch (readWholeFile(path, text, reason)) {
+    case ReadOutcome::Read: break;
+    case ReadOutcome::Missing: return false;  // another start took it meanwhile
+    case ReadOutcome::Failed: keepAside(run, reason); return false;
     }
-    if (!parseCalcFile(text).magicOk) {
-        keepAside(run, "it is not a calculation file");
+    // What Open would refuse is no work to offer.
+    std::string lines = text;
+    normalizeLineEnds(lines);
+    const CalcFileContents contents = parseCalcFile(lines, MAX_SAVED);
+    if (!contents.magicOk || !contents.usable()) {
+        keepAside(run, "it is not a calculation file that holds a calculation");
         return false;
     }
     std::string name, nameReason;
-    if (!readWholeFile(pathOf(run.id, ".name"), name, nameReason)) name.clear();
+    if (readWholeFile(pathOf(run.id, ".name"), name, nameReason) != ReadOutcome::Read) name.clear();
 
     std::string question = RESTORE_QUESTION;
     if (count > 1) {
@@ -236,7 +234,7 @@ bool Recovery::offer(EndedRun& run, int index, int count) {
     // As Open would, with the name that was in use, and not clean: the work is in no file.
     file_.currentFileName = name;
     ui().setText(calcs_.sheet().controls().fileNameBox, name);
-    file_.openCalcText(text);
+    file_.openCalcText(std::move(text));
     calcs_.sheet().markDirty();
     // The old file goes only once this run's own holds the work.
     if (catchUp(true) && written_) discard(run);

@@ -45,9 +45,6 @@ std::string recoveryFolder();
 // is not a state folder and is passed over.
 std::string recoveryFolderFor(const char* xdgStateHome, const char* home);
 
-// The calculation file's text for what the store and the sheet hold now.
-std::string calcFileTextOf(const SavedCalcs& calcs);
-
 class Recovery {
 public:
     // This run's work in folder (nothing is written before the first change); an empty

@@ -242,7 +242,9 @@ TEST(RecoveryWaysOut, ARunThatChangedNothingEndsWithoutAFileEvenAfterTheSessionE
 TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUnsaved) {
     Folder state, files;
     const std::string inUse = (files / "in use.qor").string();
-    const std::string inUseText = fileText({"1\n+2=3.00", "=0.00"});
+    // A stored block spelled in a single-byte code page: the recovery file keeps the
+    // file's own bytes, as saving it would.
+    const std::string inUseText = fileText({"1\xB5\n+2=3.00", "=0.00"});
     writeFile(inUse, inUseText);
     {
         Program first;
@@ -251,7 +253,7 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
         first.ui.clickCommand(first.main, store::ID_OPEN);
         first.type("12+5");
         first.tick();
-        EXPECT_EQ(first.recoveryText(), fileText({"1\n+2=3.00", "12\n+5=17.00"}));
+        EXPECT_EQ(first.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
     }
     const std::string left = state.recoveries().at(0);
 
@@ -265,13 +267,13 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     EXPECT_EQ(second.window->calcFile().currentFileName, inUse);
     EXPECT_EQ(second.ui.getText(second.sheet().controls().fileNameBox), inUse);
     ASSERT_EQ(second.window->savedCalcs().store.savedCount, 1);
-    EXPECT_EQ(second.window->savedCalcs().store.savedBlocks[1], std::string("1\n+2=3.00\n") + STAMP);
+    EXPECT_EQ(second.window->savedCalcs().store.savedBlocks[1], std::string("1\u00B5\n+2=3.00\n") + STAMP);
     EXPECT_EQ(readFile(inUse), inUseText) << "the file in use is never touched";
 
     // The work is this run's own now, and the old file has gone.
     ASSERT_EQ(state.recoveries().size(), 1u);
     EXPECT_NE(state.recoveries().front(), left);
-    EXPECT_EQ(second.recoveryText(), fileText({"1\n+2=3.00", "12\n+5=17.00"}));
+    EXPECT_EQ(second.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
 }
 
 TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
@@ -368,8 +370,8 @@ struct Unreadable {
 
 const Unreadable UNREADABLE[] = {
     {"not a calculation file", [](const fs::path& p) { writeFile(p, "Calculator by\n"); },
-     "it is not a calculation file"},
-    {"not a file at all", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+     "it is not a calculation file that holds a calculation"},
+    {"not a file at all", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
 };
 
 TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
