@@ -38,7 +38,13 @@ export XDG_STATE_HOME="$scratch/state" HOME="$scratch/home"
 mkdir -p "$HOME"
 state="$XDG_STATE_HOME/CalcByQuor"
 
-fail() { echo "FAIL: $*"; ls -la "$state" 2>/dev/null || true; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  ls -la "$state" 2>/dev/null || true
+  echo "-- the program's output:"
+  tail -n 40 "$scratch/program.log" 2>/dev/null || true
+  exit 1
+}
 
 # Starts the program; its pid in $app.
 start() {
@@ -68,15 +74,21 @@ answer() {
   xdotool key --delay 100 "$1"
 }
 
-# The result box's text: Tab from the input box to it, select all, copy.
+# The result box's text: Tab from the input box to it, select all, copy; then back to
+# the input box. Reading it also shows that every key typed before has been taken.
 result_box() {
-  local w
+  local w got=""
   w=$(main_window)
   xdotool windowfocus --sync "$w"
   printf '' | xclip -selection clipboard
-  xdotool key --delay 100 Tab ctrl+a ctrl+c
-  sleep 0.3
-  xclip -o -selection clipboard 2>/dev/null || true
+  xdotool key --delay 50 Tab ctrl+a ctrl+c
+  for _ in $(seq 100); do
+    got=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ -n "$got" ] && break
+    sleep 0.05
+  done
+  xdotool key shift+Tab
+  printf '%s' "$got"
 }
 
 # 1. Type, wait, kill.
@@ -111,7 +123,8 @@ if ls "$state"/run-*.qor >/dev/null 2>&1; then fail "a recovery file is left aft
 recovered() { cat "$state"/run-*.qor 2>/dev/null | tr '\n' ' '; }
 
 # 4. Nothing is asked now: the main window comes up straight away. A plain kill
-#    (SIGTERM) ends the program at once, with what was typed just before in the file.
+#    (SIGTERM) ends the program at once, with what was typed just before in the file
+#    (on a machine that is not too busy, sooner than the file's own timer).
 start
 w=$(main_window)
 sleep 0.5
@@ -119,6 +132,7 @@ if xdotool search --onlyvisible --name '^Restore$' >/dev/null 2>&1; then fail "a
 echo "No: the next start asks nothing"
 xdotool windowfocus --sync "$w"
 xdotool type --delay 80 '1+1'
+[ "$(result_box)" = "2.00" ] || fail "1+1 did not reach the sheet"
 kill -TERM "$app"
 wait "$app" 2>/dev/null || true
 case "$(recovered)" in
@@ -133,6 +147,7 @@ answer n
 w=$(main_window)
 xdotool windowfocus --sync "$w"
 xdotool type --delay 80 '3+9'
+[ "$(result_box)" = "12.00" ] || fail "3+9 did not reach the sheet"
 kill -TERM "${pids[0]}"
 wait "${pids[0]}" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
