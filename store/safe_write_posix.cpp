@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -122,7 +123,8 @@ bool followLinks(fs::path& target) {
         struct stat info {};
         if (::lstat(target.c_str(), &info) != 0) return errno != ELOOP;
         if (!S_ISLNK(info.st_mode)) return true;
-        std::string to(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        // Some file systems give a link no size; a path is never longer than PATH_MAX.
+        std::string to(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
         ssize_t got = ::readlink(target.c_str(), to.data(), to.size());
         if (got < 0) return true;  // the write that follows says what is wrong
         to.resize(static_cast<std::size_t>(got));
