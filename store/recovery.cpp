@@ -159,9 +159,14 @@ void Recovery::offerEndedRuns() {
     if (folder_.empty()) return;
     std::vector<EndedRun> ended;
     std::vector<std::string> lockOnly;
+    std::vector<std::string> temporaries;  // of safe writes that a run's end cut short
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder_, ec)) {
         const std::string name = entry.path().filename().string();
+        if (name.starts_with(".") && name.substr(1).starts_with(RUN_PREFIX)) {
+            temporaries.push_back(name);
+            continue;
+        }
         if (std::string id = idOf(name, LOCK_EXTENSION); !id.empty() && id != id_) {
             lockOnly.push_back(std::move(id));
             continue;
@@ -187,14 +192,22 @@ void Recovery::offerEndedRuns() {
         RunLock lock = RunLock::claim(pathOf(id, ".lock"));
         if (!lock.held() || fs::exists(pathOf(id, ".qor"), existsError)) continue;
         removeQuietly(pathOf(id, ".name"));
+        removeTemporaries(temporaries, id);
         lock.removeAndRelease(pathOf(id, ".lock"));
     }
+    for (const EndedRun& run : ended) removeTemporaries(temporaries, run.id);
 
     std::ranges::sort(ended, [](const EndedRun& a, const EndedRun& b) { return a.changed > b.changed; });
     const int count = static_cast<int>(ended.size());
     for (int i = 0; i < count; ++i)
         if (offer(ended[static_cast<std::size_t>(i)], i + 1, count) || sessionEndedWhileAsking_) break;
     // The ones not offered are let go of as they are, for the next start.
+}
+
+void Recovery::removeTemporaries(const std::vector<std::string>& temporaries, const std::string& id) const {
+    const std::string prefix = "." + id + ".";
+    for (const std::string& name : temporaries)
+        if (name.starts_with(prefix)) removeQuietly((fs::path(folder_) / name).string());
 }
 
 bool Recovery::offer(EndedRun& run, int index, int count) {

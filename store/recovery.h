@@ -23,6 +23,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui_ops.h"
 #include "store/calc_file.h"
@@ -88,6 +89,8 @@ private:
     bool offer(EndedRun& run, int index, int count);
     void keepAside(EndedRun& run, const std::string& reason);
     void discard(EndedRun& run);
+    // What safe writes of the ended run id left when its end cut them short.
+    void removeTemporaries(const std::vector<std::string>& temporaries, const std::string& id) const;
     std::string pathOf(const std::string& id, const char* extension) const;
     ui::UiOps& ui() { return calcs_.ui(); }
 

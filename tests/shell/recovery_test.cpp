@@ -279,6 +279,9 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
 TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     Folder state;
     leaveWork(state.path(), "12+5");
+    // A safe write that the kill cut short leaves its temporary file.
+    const std::string id = state.recoveries().at(0).substr(0, state.recoveries().at(0).size() - 4);
+    writeFile(state / ("." + id + ".qor.tmp4242-0"), "Calculator by Quor 1\n\n12");
     {
         Program second;
         second.responder.expectMessage(restoreQuestion(ui::IDNO));
