@@ -2,7 +2,9 @@
 # The real program under Xvfb, as a person would use it: type 12+5, wait two seconds,
 # kill it with SIGKILL, start it again, answer Yes to the question and read 17.00 back
 # from the result box; kill it once more, answer No, kill it, and the next start asks
-# nothing. Scratch XDG_STATE_HOME and HOME folders of its own; a display of its own.
+# nothing. Then a plain kill (SIGTERM) and the display going away, each right after
+# typing, leave that typing in the recovery file. Scratch XDG_STATE_HOME and HOME
+# folders of its own; an X server of its own.
 # Usage: recovery_after_kill.sh PROGRAM
 # Exits 77 (skipped) when Xvfb, xdotool or xclip is missing.
 set -euo pipefail
@@ -23,14 +25,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number that no other X server has: Xvfb picks it and tells it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
+# A display number of its own, far above those that people and other scripts name
+# (a server of theirs on :0 may come and go while this runs).
+display=""
+base=$((200 + RANDOM % 700))
+for n in $(seq "$base" $((base + 50))); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+    display=$n
+    pids+=("$xvfb")
+    break
+  fi
+  wait "$xvfb" 2>/dev/null || true
 done
-display=$(head -n 1 "$scratch/display")
 [ -n "$display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM
@@ -45,6 +59,10 @@ fail() {
   tail -n 40 "$scratch/program.log" 2>/dev/null || true
   exit 1
 }
+
+# Sends the program the signal $1 and waits for its end (quietly: bash would say how
+# it died).
+stop() { { kill "$1" "$app"; wait "$app"; } 2>/dev/null || true; }
 
 # Starts the program; its pid in $app.
 start() {
@@ -97,8 +115,7 @@ w=$(main_window)
 xdotool windowfocus --sync "$w"
 xdotool type --delay 80 '12+5'
 sleep 2
-kill -9 "$app"
-wait "$app" 2>/dev/null || true
+stop -9
 ls "$state"/run-*.qor >/dev/null 2>&1 || fail "no recovery file after two seconds"
 
 # 2. Start again: Yes puts 12+5 back.
@@ -107,16 +124,14 @@ answer Return
 got=$(result_box)
 [ "$got" = "17.00" ] || fail "the result box reads '$got' after Yes, not 17.00"
 echo "Yes: the result box reads $got"
-kill -9 "$app"
-wait "$app" 2>/dev/null || true
+stop -9
 
 # 3. The restored work is this run's own now, so it is offered again; No removes it.
 start
 answer n
 main_window >/dev/null
 sleep 1
-kill -9 "$app"
-wait "$app" 2>/dev/null || true
+stop -9
 if ls "$state"/run-*.qor >/dev/null 2>&1; then fail "a recovery file is left after No"; fi
 
 # The recovery file's work, in one line.
@@ -133,8 +148,7 @@ echo "No: the next start asks nothing"
 xdotool windowfocus --sync "$w"
 xdotool type --delay 80 '1+1'
 [ "$(result_box)" = "2.00" ] || fail "1+1 did not reach the sheet"
-kill -TERM "$app"
-wait "$app" 2>/dev/null || true
+stop -TERM
 case "$(recovered)" in
   *"1 +1=2.00 "*) echo "SIGTERM: the file holds the last keystroke" ;;
   *) fail "after SIGTERM the recovery file holds '$(recovered)'" ;;
@@ -148,8 +162,8 @@ w=$(main_window)
 xdotool windowfocus --sync "$w"
 xdotool type --delay 80 '3+9'
 [ "$(result_box)" = "12.00" ] || fail "3+9 did not reach the sheet"
-kill -TERM "${pids[0]}"
-wait "${pids[0]}" 2>/dev/null || true
+kill -TERM "$xvfb"
+wait "$xvfb" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
 case "$(recovered)" in
   *"3 +9=12.00 "*) echo "display gone: the file holds the last keystroke" ;;
