@@ -30,7 +30,7 @@ calc_layer(platform/qt        platform/ui_ops.h platform/common)
 calc_layer(platform/testing   platform/ui_ops.h)
 # Programs beside it.
 calc_layer(tools              ${CALC_SEES_sheet})
-calc_layer(fuzz               ${CALC_SEES_store})
+calc_layer(fuzz               ${CALC_SEES_store} platform/headless)
 calc_layer(bench              ${CALC_SEES_shell} tests/support)
 calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.

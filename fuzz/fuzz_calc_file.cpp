@@ -5,9 +5,8 @@
 // the evaluation) and written back by the safe write. A file this program wrote then
 // opens and saves again to the same bytes.
 //
-// The window layer is a small in-memory stand-in: edit controls keep their text
-// and notify their window inside setText, menus keep their items; everything
-// that would wait for a person answers at once.
+// The window layer is the in-memory back end the tests use; everything that would
+// wait for a person answers at once.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -16,13 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/headless_ui.h"
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
 #include "store/calc_file_format.h"
@@ -30,148 +29,15 @@
 
 namespace {
 
-class StandInUi : public ui::UiOps {
+// Every question is answered Yes, so that each save goes on to the disk; there is no
+// file to choose and no printer.
+class YesResponder : public ui::Responder {
 public:
-    ui::Hwnd createWindow(std::string_view, std::uint32_t, ui::Rect outer, ui::Hwnd, ui::WindowProc* proc,
-                          ui::Rgb) override {
-        ui::Hwnd h = next_++;
-        windows_[h] = {true, ui::ControlClass::Static, outer, "", 0, proc, 0};
-        return h;
-    }
-    ui::Hwnd createControl(ui::ControlClass cls, std::string_view text, std::uint32_t, ui::Rect rect, ui::Hwnd parent,
-                           int) override {
-        ui::Hwnd h = next_++;
-        windows_[h] = {false, cls, rect, std::string(text), parent, nullptr, 0};
-        return h;
-    }
-    void destroyWindow(ui::Hwnd h) override { windows_.erase(h); }
-    bool isWindow(ui::Hwnd h) const override { return windows_.count(h) != 0; }
-    void showWindow(ui::Hwnd) override {}
-    void moveWindow(ui::Hwnd h, ui::Rect r) override {
-        if (auto* w = find(h)) w->rect = r;
-    }
-    ui::Rect windowRect(ui::Hwnd h) const override {
-        auto it = windows_.find(h);
-        return it == windows_.end() ? ui::Rect{} : it->second.rect;
-    }
-    ui::Size clientSize(ui::Hwnd h) const override {
-        ui::Rect r = windowRect(h);
-        return {r.w, r.h > 44 ? r.h - 44 : 0};
-    }
-    ui::Size screenSize() const override { return {1024, 768}; }
-    void setIcon(ui::Hwnd, const ui::Icon&) override {}
-    void invalidate(ui::Hwnd) override {}
-
-    void setText(ui::Hwnd h, std::string_view text) override {
-        Window* w = find(h);
-        if (!w) return;
-        w->text = std::string(text);
-        if (w->topLevel || w->cls != ui::ControlClass::Edit) return;
-        if (Window* parent = find(w->parent); parent && parent->proc) parent->proc->onCommand(0, ui::EN_CHANGE, h);
-    }
-    std::string getText(ui::Hwnd h) const override {
-        auto it = windows_.find(h);
-        return it == windows_.end() ? std::string() : it->second.text;
-    }
-    std::string getText(ui::Hwnd h, int limit) const override {
-        std::string text = getText(h);
-        return limit <= 0 ? std::string() : text.substr(0, static_cast<std::size_t>(limit - 1));
-    }
-    void setMaxLength(ui::Hwnd, int) override {}
-    void keyRight(ui::Hwnd h) override {
-        if (Window* w = find(h); w && w->caret < static_cast<int>(w->text.size())) ++w->caret;
-    }
-    void dropSelection(ui::Hwnd) override {}
-    void setFocus(ui::Hwnd h) override { focus_ = h; }
-    ui::Hwnd getFocus() const override { return focus_; }
-    void copy(ui::Hwnd) override {}
-    void cut(ui::Hwnd) override {}
-    void paste(ui::Hwnd) override {}
-    bool setClipboardText(std::string_view) override { return true; }
-    std::string clipboardText() const override { return {}; }
-
-    ui::Hmenu createMenu() override { return newMenu(); }
-    ui::Hmenu createPopupMenu() override { return newMenu(); }
-    void insertMenuItem(ui::Hmenu m, int pos, const ui::MenuItemInfo& item) override {
-        auto it = menus_.find(m);
-        if (it == menus_.end()) return;
-        auto& items = it->second;
-        std::size_t at = pos < 0 ? 0 : std::min(items.size(), static_cast<std::size_t>(pos));
-        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
-    }
-    void deleteMenuByPosition(ui::Hmenu m, int pos) override {
-        auto it = menus_.find(m);
-        if (it == menus_.end() || pos < 0 || static_cast<std::size_t>(pos) >= it->second.size()) return;
-        it->second.erase(it->second.begin() + pos);
-    }
-    void deleteMenuById(ui::Hmenu m, int id) override {
-        auto it = menus_.find(m);
-        if (it == menus_.end()) return;
-        for (auto item = it->second.begin(); item != it->second.end(); ++item) {
-            if (!item->separator && item->id == id) {
-                it->second.erase(item);
-                return;
-            }
-        }
-    }
-    int menuItemCount(ui::Hmenu m) const override {
-        auto it = menus_.find(m);
-        return it == menus_.end() ? 0 : static_cast<int>(it->second.size());
-    }
-    ui::MenuItemInfo menuItem(ui::Hmenu m, int pos) const override {
-        auto it = menus_.find(m);
-        if (it == menus_.end() || pos < 0 || static_cast<std::size_t>(pos) >= it->second.size()) return {};
-        return it->second[static_cast<std::size_t>(pos)];
-    }
-    ui::Hmenu getSubMenu(ui::Hmenu m, int pos) const override { return menuItem(m, pos).submenu; }
-    void setMenu(ui::Hwnd h, ui::Hmenu m) override {
-        if (auto* w = find(h)) w->menu = m;
-    }
-    ui::Hmenu getMenu(ui::Hwnd h) const override {
-        auto it = windows_.find(h);
-        return it == windows_.end() ? 0 : it->second.menu;
-    }
-    void drawMenuBar(ui::Hwnd) override {}
-    bool checkMenuItem(ui::Hmenu, int, bool) override { return false; }
-
-    // Every question is answered Yes, so that each save goes on to the disk.
     int messageBox(std::string_view, std::string_view, std::uint32_t flags) override {
         return (flags & ui::MB_TYPEMASK) == ui::MB_OK ? ui::IDOK : ui::IDYES;
     }
-    ui::Hwnd showNotice(std::string_view, std::string_view, std::uint32_t) override { return next_++; }
-    void closeNotice(ui::Hwnd) override {}
     std::optional<std::string> fileDialog(const ui::FileDialogRequest&) override { return std::nullopt; }
-    std::unique_ptr<ui::PrintPage> beginPrint(ui::Hwnd, std::string_view) override { return nullptr; }
-    void setResponder(ui::Responder*) override {}
-    void close(ui::Hwnd) override {}
-    void postQuit(int) override {}
-    int runMessageLoop() override { return 0; }
-
-private:
-    struct Window {
-        bool topLevel = false;
-        ui::ControlClass cls = ui::ControlClass::Static;
-        ui::Rect rect;
-        std::string text;
-        ui::Hwnd parent = 0;
-        ui::WindowProc* proc = nullptr;
-        ui::Hmenu menu = 0;
-        int caret = 0;
-    };
-    Window* find(ui::Hwnd h) {
-        auto it = windows_.find(h);
-        return it == windows_.end() ? nullptr : &it->second;
-    }
-    ui::Hmenu newMenu() {
-        ui::Hmenu m = nextMenu_++;
-        menus_[m];
-        return m;
-    }
-    std::map<ui::Hwnd, Window> windows_;
-    std::map<ui::Hmenu, std::vector<ui::MenuItemInfo>> menus_;
-    ui::Hwnd next_ = 1;
-    ui::Hmenu nextMenu_ = 1;
-    ui::Hwnd focus_ = 0;
+    std::optional<ui::PrintTarget> printDialog(ui::Hwnd) override { return std::nullopt; }
 };
 
 class ChangePath : public ui::WindowProc {
@@ -214,6 +80,7 @@ enum class Shape { Plain, BehindALink, HardLinked, DanglingLink, LinkLoop, Count
 
 struct Window {
     Window() : proc(sheet) {
+        ui.setResponder(&responder);
         ui::Hwnd window = ui.createWindow("", 0, {0, 0, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc, {});
         sheet.createControls(window);
         ui::Hmenu bar = ui.createMenu();
@@ -237,7 +104,8 @@ struct Window {
         if (ui.menuItemCount(memory) != expectedItems) std::abort();
         if (sheet.boxCount() < 0 || sheet.boxCount() >= sheet::MAX_POPUP) std::abort();
     }
-    StandInUi ui;
+    YesResponder responder;
+    ui::HeadlessUi ui;
     sheet::Sheet sheet{ui};
     ChangePath proc;
     ui::Hmenu memory = 0;
