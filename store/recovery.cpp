@@ -135,10 +135,12 @@ bool Recovery::catchUp(bool report) {
     return true;
 }
 
+// A notice, not a question: the timer that finds the failure may run while the person
+// types, and the work goes on.
 bool Recovery::failed(const std::string& reason, bool report) {
     if (report && !failureReported_) {
         failureReported_ = true;
-        ui().messageBox("Can't keep the work of this session in " + folder_ + ":\n" + reason +
+        ui().showNotice("Can't keep the work of this session in " + folder_ + ":\n" + reason +
                             ".\n\nIt will not survive a crash until it is saved in a file.",
                         RECOVERY_ERROR_CAPTION, ui::MB_OK | ui::MB_ICONERROR);
     }

@@ -80,7 +80,7 @@ private:
     struct EndedRun;
     void startTimer();
     // Brings this run's files in line with the sheet; false when writing failed,
-    // which is reported once (when report) until a write succeeds again.
+    // which is reported once (when report), in a notice, until a write succeeds again.
     bool catchUp(bool report);
     bool failed(const std::string& reason, bool report);
     void removeOwnFiles();

@@ -410,19 +410,22 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
     }
 }
 
-TEST(RecoveryUnreadable, AFolderThatCannotBeWrittenIsReportedOnceAndTheWorkGoesOn) {
+TEST(RecoveryUnreadable, AFolderThatCannotBeWrittenIsReportedOnceInANoticeAndTheWorkGoesOn) {
     Folder files;
     writeFile(files / "blocker", "a file, not a folder");
     Program run;
-    run.responder.expectMessage({store::RECOVERY_ERROR_CAPTION, ScriptedResponder::anyText, ui::IDOK,
-                                 ui::MB_OK | ui::MB_ICONERROR, {}});
     run.start((files / "blocker" / "CalcByQuor").string());
     run.type("1+");
     run.tick();
     run.type("2");
     run.tick();
     EXPECT_EQ(run.result(), "3.00");
+    EXPECT_EQ(run.ui.getFocus(), run.sheet().controls().inputBox) << "the keyboard stays in the sheet";
     EXPECT_FALSE(run.window->recovery()->holdsWork());
+    ASSERT_EQ(run.ui.shownNotices().size(), 1u);
+    EXPECT_EQ(run.ui.shownNotices()[0].caption, store::RECOVERY_ERROR_CAPTION);
+    EXPECT_EQ(run.ui.shownNotices()[0].flags, ui::MB_OK | ui::MB_ICONERROR);
+    EXPECT_NE(run.ui.shownNotices()[0].text.find("blocker"), std::string::npos) << run.ui.shownNotices()[0].text;
 }
 
 // --- the end of the session ---
