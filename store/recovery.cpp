@@ -69,6 +69,7 @@ struct Recovery::EndedRun {
     std::string id;
     RunLock lock;
     fs::file_time_type changed;
+    std::string text, name;  // the work and the name of the file in use, once loaded
 };
 
 Recovery::Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder)
@@ -184,7 +185,7 @@ void Recovery::offerEndedRuns() {
             lock.removeAndRelease(pathOf(id, ".lock"));
             continue;
         }
-        ended.push_back({std::move(id), std::move(lock), changed});
+        ended.push_back({std::move(id), std::move(lock), changed, {}, {}});
     }
     // Lock and name files of ended runs that never wrote their work, or were killed
     // while removing it, hold nothing worth keeping.
@@ -200,6 +201,8 @@ void Recovery::offerEndedRuns() {
     for (const EndedRun& run : ended) removeTemporaries(temporaries, run.id);
 
     std::ranges::sort(ended, [](const EndedRun& a, const EndedRun& b) { return a.changed > b.changed; });
+    // Those that cannot be read are reported first, so that the questions count only work.
+    std::erase_if(ended, [this](EndedRun& run) { return !load(run); });
     const int count = static_cast<int>(ended.size());
     for (int i = 0; i < count; ++i)
         if (offer(ended[static_cast<std::size_t>(i)], i + 1, count) || sessionEndedWhileAsking_) break;
@@ -212,25 +215,28 @@ void Recovery::removeTemporaries(const std::vector<std::string>& temporaries, co
         if (name.starts_with(prefix)) removeQuietly((fs::path(folder_) / name).string());
 }
 
-bool Recovery::offer(EndedRun& run, int index, int count) {
-    const std::string path = pathOf(run.id, ".qor");
-    std::string text, reason;
-    switch (readWholeFile(path, text, reason)) {
+bool Recovery::load(EndedRun& run) {
+    std::string reason;
+    switch (readWholeFile(pathOf(run.id, ".qor"), run.text, reason)) {
     case ReadOutcome::Read: break;
     case ReadOutcome::Missing: return false;  // another start took it meanwhile
     case ReadOutcome::Failed: keepAside(run, reason); return false;
     }
     // What Open would refuse is no work to offer.
-    std::string lines = text;
+    std::string lines = run.text;
     normalizeLineEnds(lines);
     const CalcFileContents contents = parseCalcFile(lines, MAX_SAVED);
     if (!contents.magicOk || !contents.usable()) {
         keepAside(run, "it is not a calculation file that holds a calculation");
         return false;
     }
-    std::string name, nameReason;
-    if (readWholeFile(pathOf(run.id, ".name"), name, nameReason) != ReadOutcome::Read) name.clear();
+    std::string nameReason;
+    if (readWholeFile(pathOf(run.id, ".name"), run.name, nameReason) != ReadOutcome::Read) run.name.clear();
+    return true;
+}
 
+bool Recovery::offer(EndedRun& run, int index, int count) {
+    const std::string& name = run.name;
     std::string question = RESTORE_QUESTION;
     if (count > 1) {
         question += "\n\nSession " + std::to_string(index) + " of " + std::to_string(count) + ", the newest first";
@@ -249,7 +255,7 @@ bool Recovery::offer(EndedRun& run, int index, int count) {
     // As Open would, with the name that was in use, and not clean: the work is in no file.
     file_.currentFileName = name;
     ui().setText(calcs_.sheet().controls().fileNameBox, name);
-    file_.openCalcText(std::move(text));
+    file_.openCalcText(std::move(run.text));
     calcs_.sheet().markDirty();
     // The old file goes only once this run's own holds the work.
     if (catchUp(true) && written_) discard(run);

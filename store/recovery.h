@@ -84,8 +84,10 @@ private:
     bool catchUp(bool report);
     bool failed(const std::string& reason, bool report);
     void removeOwnFiles();
-    // One ended run's recovery file: asked about, restored or removed, or kept aside.
-    // True when its work was put back.
+    // Reads an ended run's files; one that cannot be read is kept aside and reported,
+    // and false.
+    bool load(EndedRun& run);
+    // Asks about an ended run's work, and restores or removes it. True when it was put back.
     bool offer(EndedRun& run, int index, int count);
     void keepAside(EndedRun& run, const std::string& reason);
     void discard(EndedRun& run);

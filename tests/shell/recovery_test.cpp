@@ -393,8 +393,8 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
                                          "The work that an earlier session left in " + bad.string() +
                                              " can't be read:\n" + row.reason + ".\n\nIt was kept as " + aside + ".",
                                          ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
-            run.responder.expectMessage(restoreQuestion(ui::IDNO, std::string(RESTORE_QUESTION) +
-                                                                      "\n\nSession 2 of 2, the newest first."));
+            // The questions count only work that can be read: the one question has no "1 of 2".
+            run.responder.expectMessage(restoreQuestion(ui::IDNO));
             run.start(state.path());
         }
         EXPECT_TRUE(fs::exists(aside));
