@@ -138,7 +138,7 @@ CalcFile::OpenOutcome CalcFile::openCalcFile() {
         ui().messageBox("Can't open the file " + currentFileName +
                             ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
                         "Error-Open File", ui::MB_OK);
-        return OpenOutcome::NotRead;
+        return OpenOutcome::Missing;
     case ReadOutcome::Failed:
         ui().messageBox("Can't open the file " + currentFileName + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
         return OpenOutcome::NotRead;
@@ -225,15 +225,17 @@ void CalcFile::newCalculation() {
 
 void CalcFile::openCommand() {
     if (!offerToSave() || !chooseOpenFile()) return;
-    // The name is taken before the file is read, so it stays even when reading fails:
-    // Save then creates a missing file, and asks before it replaces one that is not a
-    // calculation file. A calculation file that gave nothing to read, or could not be
-    // shown whole, is another matter: Save would write over it without a question, so
-    // the name in use stays.
+    // The name is taken before the file is read, so it stays when the file is missing
+    // (Save then creates it) or is no calculation file (Save asks before it replaces
+    // one). Anything else that was not opened keeps the name in use: a calculation file
+    // that gave nothing to read, could not be shown whole, or could not be read at all
+    // (too large, a folder, no right to read) would be written over by the next Save
+    // without a question.
     const std::string before = currentFileName;
     takeChosenName(openDialogName_);
     const OpenOutcome outcome = openCalcFile();
-    if (outcome == OpenOutcome::NothingUsable || outcome == OpenOutcome::TooLong) takeChosenName(before);
+    if (outcome != OpenOutcome::Opened && outcome != OpenOutcome::Missing && outcome != OpenOutcome::BadFile)
+        takeChosenName(before);
 }
 
 void CalcFile::saveCommand() {

@@ -36,7 +36,8 @@ public:
     // store and sheet as they were.
     enum class OpenOutcome {
         Opened,
-        NotRead,        // missing, or no file that can be read (a folder, too large...)
+        Missing,        // no file at the name: Save creates it
+        NotRead,        // something there that cannot be read (a folder, too large...)
         BadFile,        // not a calculation file
         NothingUsable,  // a calculation file from which not one calculation could be read
         TooLong,        // a calculation file with a text longer than a box can show whole

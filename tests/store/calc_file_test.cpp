@@ -582,6 +582,8 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
         {loop, "its links lead round in a loop"},
         {large, "it is too large to be a calculation file (more than 64 MiB)"},
     };
+    const std::string kept = folder.file("kept.qor");
+    saveAs(kept);
     store("55");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.reason);
@@ -591,7 +593,15 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
         command(32);
         responder.verifyDone();
         EXPECT_EQ(calcs.store.savedCount, 1);
+        // Save goes on writing the file in use: a file that could not be read, one that
+        // starts like a calculation file among them, is never replaced unasked.
+        EXPECT_EQ(file.currentFileName, kept);
     }
+    command(33);
+    responder.verifyDone();
+    struct stat info {};
+    ASSERT_EQ(::stat(large.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, (64 << 20) + 1);
 }
 
 // Files near the size limit, each opened in a child process whose peak memory is its
@@ -602,7 +612,8 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
 #ifdef __SANITIZE_ADDRESS__
 constexpr auto TIME_ALLOWED = std::chrono::seconds(10);
 #else
-constexpr auto TIME_ALLOWED = std::chrono::seconds(1);
+// Generous, so that a loaded two-core machine does not fail it: the fault took 26 s.
+constexpr auto TIME_ALLOWED = std::chrono::seconds(5);
 #endif
 TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
     const std::size_t size = 60u << 20;
