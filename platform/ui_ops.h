@@ -40,6 +40,11 @@
 //  - A timer fires once, from the message loop, never inside the call that sets
 //    it; setting it again while it waits starts its wait again; a killed timer, or
 //    one of a window that has gone, never fires.
+//  - Every paste into an edit control (the paste keys, the mouse, the box's own
+//    menu, paste()) first asks its window's procedure, onPaste, for the text to
+//    insert; then it inserts that text and notifies as above.
+//  - A mark is looks only: setting or clearing one changes no text and notifies
+//    nobody; it goes with its control.
 #pragma once
 
 #include <cstdint>
@@ -160,6 +165,13 @@ public:
     // the program without closing its windows. Whatever must survive the program is
     // written now, and nobody is asked anything: there may be no one to answer.
     virtual void onEndSession() {}
+    // Text about to be pasted into edit control `control` of this window; endsAtEnd
+    // when it will end at the end of the box's text. Returns the text to insert.
+    virtual std::string onPaste(Hwnd control, std::string_view text, bool endsAtEnd) {
+        (void)control;
+        (void)endsAtEnd;
+        return std::string(text);
+    }
 };
 
 // File dialogs, as the program describes them.
@@ -317,6 +329,11 @@ public:
     virtual void setTimer(Hwnd h, int id, int delayMs) = 0;
     // The timer of h and id will not fire; nothing when none waits.
     virtual void killTimer(Hwnd h, int id) = 0;
+    // --- marks (looks only) ---
+    // Marks control h so that a person sees it at a glance, with tooltip shown when the
+    // pointer rests on it; a second mark replaces the first.
+    virtual void setMark(Hwnd h, std::string_view tooltip) = 0;
+    virtual void clearMark(Hwnd h) = 0;
 
     // --- the program ---
     // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.

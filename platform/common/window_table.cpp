@@ -104,6 +104,13 @@ void WindowTable::notifyChange(Hwnd edit) {
     if (p && p->proc) p->proc->onCommand(w->id, EN_CHANGE, edit);
 }
 
+std::string WindowTable::pasting(Hwnd edit, std::string_view text, bool endsAtEnd) {
+    const WindowRecord* w = find(edit);
+    if (!w || !w->isEdit()) return std::string(text);
+    const WindowRecord* p = find(w->parent);
+    return p && p->proc ? p->proc->onPaste(edit, text, endsAtEnd) : std::string(text);
+}
+
 void WindowTable::notifyClicked(Hwnd control) {
     const WindowRecord* w = find(control);
     if (!w || w->topLevel) return;

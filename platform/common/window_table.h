@@ -33,6 +33,8 @@ struct WindowRecord : Record<Hwnd> {
     std::vector<Hwnd> children; // its controls, in creation order
     bool notice = false;        // a message that does not wait (showNotice)
     std::vector<int> timers;    // top-level windows: the ids of its timers that wait
+    bool marked = false;        // setMark: looks only
+    std::string markTooltip;
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };
@@ -111,6 +113,8 @@ public:
 
     // What travels from a control to its window's procedure.
     void notifyChange(Hwnd edit);         // onCommand(id, EN_CHANGE, edit), edit controls only
+    // The text to insert for a paste of text into edit (its window's onPaste).
+    std::string pasting(Hwnd edit, std::string_view text, bool endsAtEnd);
     void notifyClicked(Hwnd control);     // onCommand(id, CODE_COMMAND, control)
     void command(Hwnd window, int id);    // a menu item: onCommand(id, CODE_COMMAND, 0)
     void menuCommand(Hmenu m, int id);    // to the window whose bar opens m

@@ -242,7 +242,30 @@ void HeadlessUi::cut(Hwnd h) {
 void HeadlessUi::paste(Hwnd h) {
     Window* w = findEdit(h);
     if (!w || w->readOnly()) return;
-    if (replaceSelection(*w, clipboard_)) table_.notifyChange(h);
+    const bool endsAtEnd = w->selEnd() == static_cast<int>(w->text.size());
+    const std::string text = table_.pasting(h, clipboard_, endsAtEnd);
+    w = findEdit(h);  // the window procedure may have taken it down
+    if (w && replaceSelection(*w, text)) table_.notifyChange(h);
+}
+
+void HeadlessUi::setMark(Hwnd h, std::string_view tooltip) {
+    Window* w = find(h);
+    if (!w || w->topLevel) return;
+    w->marked = true;
+    w->markTooltip = std::string(tooltip);
+}
+
+void HeadlessUi::clearMark(Hwnd h) {
+    Window* w = find(h);
+    if (!w) return;
+    w->marked = false;
+    w->markTooltip.clear();
+}
+
+std::optional<std::string> HeadlessUi::mark(Hwnd h) const {
+    const Window* w = find(h);
+    if (!w || !w->marked) return std::nullopt;
+    return w->markTooltip;
 }
 
 bool HeadlessUi::setClipboardText(std::string_view text) {

@@ -118,6 +118,8 @@ public:
     int caret(Hwnd h) const;
     std::pair<int, int> selection(Hwnd h) const;  // [start, end); start == end when none
     int maxLength(Hwnd h) const;                  // 0: no limit
+    // The tooltip of the mark that control h carries, or nothing when it has none.
+    std::optional<std::string> mark(Hwnd h) const;
     int invalidateCount(Hwnd h) const;
     int drawMenuBarCount(Hwnd h) const;
     // Children in creation order; with an id, only those with that id.

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -240,7 +241,8 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
             r->multiLineText = std::string(text);
             w = makeMultiLineEdit(host, spec, d_->personalChange(h));
         } else {
-            w = makeLineEdit(host, spec, d_->personalChange(h));
+            w = makeLineEdit(host, spec, d_->personalChange(h),
+                             [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); });
         }
         break;
     case ControlClass::Static: w = makeStatic(host, spec); break;
@@ -444,15 +446,50 @@ void QtUi::cut(Hwnd h) {
     if (e->text() != before) d_->table.notifyChange(h);
 }
 
-void QtUi::paste(Hwnd h) {
-    QLineEdit* e = d_->lineEdit(h);
+void QtUi::paste(Hwnd h) { d_->pasteInto(h, QClipboard::Clipboard); }
+
+void QtUi::Impl::pasteInto(Hwnd h, QClipboard::Mode mode) {
+    QLineEdit* e = lineEdit(h);
     if (!e || e->isReadOnly()) return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString clip = clipboard ? clipboard->text(mode) : QString();
+    const int end = e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition();
+    const std::string text = table.pasting(h, bytes(clip), end == e->text().size());
+    e = lineEdit(h);  // the window procedure may have taken it down
+    if (!e) return;
     const QString before = e->text();
     {
-        const OwnEdit own = d_->ownEdit();
-        e->paste();
+        const OwnEdit own = ownEdit();
+        e->insert(qs(text));
     }
-    if (e->text() != before) d_->table.notifyChange(h);
+    if (e->text() != before) table.notifyChange(h);
+}
+
+void QtUi::setMark(Hwnd h, std::string_view tooltip) {
+    QtWindow* r = d_->find(h);
+    if (!r || r->topLevel || !r->widget) return;
+    r->marked = true;
+    r->markTooltip = std::string(tooltip);
+    QWidget* w = r->widget.data();
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, QColor(200, 0, 0));
+    w->setPalette(pal);
+    w->setToolTip(qs(tooltip));
+}
+
+void QtUi::clearMark(Hwnd h) {
+    QtWindow* r = d_->find(h);
+    if (!r || r->topLevel || !r->widget || !r->marked) return;
+    r->marked = false;
+    r->markTooltip.clear();
+    QWidget* w = r->widget.data();
+    const QPalette normal = QApplication::palette(w);
+    QPalette pal = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        pal.setColor(role, normal.color(role));
+    w->setPalette(pal);
+    w->setToolTip({});
 }
 
 bool QtUi::setClipboardText(std::string_view text) {

@@ -79,6 +79,10 @@ struct QtUi::Impl : WindowHooks {
         };
     }
 
+    // A paste into line edit h from the clipboard's mode: the window's onPaste gives
+    // the text, which goes in place of the selection; a change is reported once.
+    void pasteInto(Hwnd h, QClipboard::Mode mode);
+
     // WindowHooks
     bool windowAlive(const WindowRecord& w) const override { return static_cast<const QtWindow&>(w).widget; }
     void windowRemoved(Hwnd h, WindowRecord& w) override;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -69,11 +71,44 @@ private:
 // platform's box keeps it, so that the Edit menu's Copy and Cut act on it as they do
 // when the menu is opened with the mouse. The menu bar gives the focus back before
 // the chosen command runs, and the selection comes back with it.
+//
+// Every way of pasting (the paste keys, a middle click, the box's own menu) goes to
+// the back end's paste, which lets the window rewrite the text first.
 class EditBox : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste)
+        : QLineEdit(parent), paste_(std::move(paste)) {}
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
+            paste_(QClipboard::Clipboard);
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+            deselect();
+            paste_(QClipboard::Selection);
+            e->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override {
+        QMenu* menu = createStandardContextMenu();
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                a->disconnect();
+                QObject::connect(a, &QAction::triggered, this, [this] { paste_(QClipboard::Clipboard); });
+            }
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(e->globalPos());
+    }
+
     void focusOutEvent(QFocusEvent* e) override {
         kept_.reset();
         if (e->reason() == Qt::MenuBarFocusReason && hasSelectedText()) {
@@ -98,6 +133,7 @@ private:
         int from, length;
     };
     std::optional<Kept> kept_;
+    std::function<void(QClipboard::Mode)> paste_;
 };
 
 }  // namespace
@@ -216,9 +252,10 @@ void DropDownMenu::keyPressEvent(QKeyEvent* e) {
 
 // --- one maker for each control class ---
 
-QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited) {
+QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited,
+                      std::function<void(QClipboard::Mode)> paste) {
     const std::uint32_t style = spec.style;
-    auto* e = new EditBox(host);
+    auto* e = new EditBox(host, std::move(paste));
     e->setFrame((style & WS_BORDER) != 0);
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     e->setReadOnly((style & ES_READONLY) != 0);

@@ -4,6 +4,7 @@
 // back end's own.
 #pragma once
 
+#include <QClipboard>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -93,7 +94,9 @@ struct ControlSpec {
     std::uint32_t style = 0;
     Rect rect;
 };
-QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited);
+// paste: a person pastes from the clipboard (or, with a middle click, the selection).
+QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited,
+                      std::function<void(QClipboard::Mode)> paste);
 QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlSpec& spec);
 QWidget* makeButton(QWidget* host, const ControlSpec& spec, std::function<void()> clicked);

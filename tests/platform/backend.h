@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ public:
     // Presses keys ("Ctrl+Shift+S", "F1") with the window active and its focused box
     // taking them.
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
+    // The person pastes into the box with the keyboard (Ctrl+V).
+    virtual void pasteKeys(ui::Hwnd box) = 0;
+    // The tooltip of the mark the control shows, or nothing when it shows none.
+    virtual std::optional<std::string> mark(ui::Hwnd control) = 0;
     // Lets pending window-system events run.
     virtual void settle() {}
     // Lets the message loop run for ms milliseconds (the in-memory back end's clock

@@ -37,6 +37,14 @@ struct Recorder : WindowProc {
     std::vector<Size> sizes;
     std::vector<int> timers;  // the id of each onTimer, in order
     std::function<void(int id)> whileTimer;
+    struct Paste {
+        Hwnd control = 0;
+        std::string text;
+        bool endsAtEnd = false;
+        friend bool operator==(const Paste&, const Paste&) = default;
+    };
+    std::vector<Paste> pastes;
+    std::function<std::string(std::string_view)> rewritePaste;
 
     void onTimer(int id) override {
         timers.push_back(id);
@@ -56,6 +64,10 @@ struct Recorder : WindowProc {
     }
     void onSize(int w, int h) override { sizes.push_back({w, h}); }
     void onDestroy() override { ++destroys; }
+    std::string onPaste(Hwnd control, std::string_view text, bool endsAtEnd) override {
+        pastes.push_back({control, std::string(text), endsAtEnd});
+        return rewritePaste ? rewritePaste(text) : std::string(text);
+    }
 
     int changesOf(Hwnd control) const {
         int n = 0;
@@ -213,6 +225,47 @@ TEST_P(UiContract, PasteInsertsAtTheCaretWithoutASelection) {
     ui->paste(input);
     EXPECT_EQ(ui->getText(input), "12+3");
     EXPECT_EQ(proc.changesOf(input), 4);
+}
+
+TEST_P(UiContract, EveryPasteAsksTheWindowForTheTextToInsert) {
+    proc.rewritePaste = [](std::string_view text) {
+        std::string s(text);
+        for (char& c : s)
+            if (c == '\n') c = '+';
+        return s;
+    };
+    backend->type(input, "1+");
+    ASSERT_TRUE(ui->setClipboardText("2\n3"));
+    ui->paste(input);
+    EXPECT_EQ(ui->getText(input), "1+2+3");
+    backend->select(input, 0, 0);
+    backend->pasteKeys(input);
+    EXPECT_EQ(ui->getText(input), "2+31+2+3");
+    const std::vector<Recorder::Paste> expected = {{input, "2\n3", true}, {input, "2\n3", false}};
+    EXPECT_EQ(proc.pastes, expected);
+    EXPECT_EQ(proc.changesOf(input), 4) << "two keys, then one change for each paste";
+}
+
+TEST_P(UiContract, AMarkIsLooksOnlyAndCanBeReplacedAndCleared) {
+    const Hwnd result = makeEdit(18, ES_READONLY, "1.00");
+    backend->type(input, "1,5");
+    proc.commands.clear();
+    ui->setMark(input, "Not used: \",5\"");
+    ui->setMark(result, "Part of the text was not used");
+    backend->settle();
+    EXPECT_EQ(backend->mark(input), std::optional<std::string>("Not used: \",5\""));
+    EXPECT_EQ(backend->mark(result), std::optional<std::string>("Part of the text was not used"));
+    ui->setMark(input, "Not used: \"5\"");
+    EXPECT_EQ(backend->mark(input), std::optional<std::string>("Not used: \"5\""));
+    EXPECT_EQ(ui->getText(input), "1,5");
+    EXPECT_EQ(ui->getText(result), "1.00");
+    ui->clearMark(input);
+    ui->clearMark(input);
+    EXPECT_EQ(backend->mark(input), std::nullopt);
+    EXPECT_TRUE(backend->mark(result).has_value()) << "each control has its own mark";
+    ui->setMark(0, "nothing");
+    ui->clearMark(0);
+    EXPECT_TRUE(proc.commands.empty()) << "marks notify nobody";
 }
 
 TEST_P(UiContract, AReadOnlyBoxOnlyCopies) {

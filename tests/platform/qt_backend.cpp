@@ -87,6 +87,20 @@ public:
         QCoreApplication::processEvents();
     }
     void passTime(int ms) override { QTest::qWait(ms); }
+    void pasteKeys(ui::Hwnd box) override {
+        QTest::keyClick(ui_.widget(box), Qt::Key_V, Qt::ControlModifier);
+        settle();
+    }
+    // A mark is what a person sees: red text, and the tooltip.
+    std::optional<std::string> mark(ui::Hwnd control) override {
+        QWidget* w = ui_.widget(control);
+        if (!w) return std::nullopt;
+        const QColor text = w->palette().color(QPalette::Text);
+        const QColor normal = QApplication::palette(w).color(QPalette::Text);
+        if (text == normal) return std::nullopt;
+        if (text.red() < 150 || text.green() > 60 || text.blue() > 60) return std::nullopt;
+        return w->toolTip().toStdString();
+    }
     void settle() override {
         // An activation can answer another one, a turn later.
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
