@@ -5,24 +5,16 @@
 // read without a length limit, so the expression never ignores a character that a
 // box shows.
 #include <string>
+#include <utility>
 
+#include "sheet/input_filter.h"
 #include "sheet/sheet_state.h"
 
 namespace sheet {
 
 namespace {
 
-// Letters a user may type that the expression language has no use for.
-bool filteredOut(char c) {
-    if (c == 'j' || c == 'u' || c == 'v' || c == ' ') return true;
-    if (c >= 'A' && c <= 'Z') {
-        switch (c) {
-        case 'T': case 'E': case 'X': case 'Y': case 'Z': case 'F': case 'K': return false;
-        default: return true;
-        }
-    }
-    return false;
-}
+using detail::filteredOut;
 
 // An unfinished expression is evaluated without its last character unless that
 // character can end a value.
@@ -39,6 +31,7 @@ bool canEndValue(char c) {
 void Sheet::onEditChange() {
     if (suppressChange_) return;
     state_.clean = false;
+    if (std::exchange(typePastedInput_, false)) popPastedTerms();
     assembleSheet();
     refreshResult();
 }
@@ -49,11 +42,20 @@ void Sheet::assembleSheet() {
     for (int v = 0; v < 3; ++v)
         if (controls_.variableBoxes[v] != 0) state_.variableTexts[v] = ui_.getText(controls_.variableBoxes[v]);
 
-    // Filter; the box itself keeps what the user typed.
+    // Filter; the box itself keeps what the user typed, and where each character
+    // kept stands in it (for the marks).
     std::string filtered;
     filtered.reserve(raw.size());
-    for (char c : raw)
-        if (!filteredOut(c)) filtered.push_back(c);
+    state_.inputRawIndex.clear();
+    state_.inputDropped = -1;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (!filteredOut(raw[i])) {
+            filtered.push_back(raw[i]);
+            state_.inputRawIndex.push_back(static_cast<int>(i));
+        } else if (raw[i] != ' ' && state_.inputDropped < 0) {
+            state_.inputDropped = static_cast<int>(i);
+        }
+    }
     state_.inputText = filtered;
 
     int balance = 0;

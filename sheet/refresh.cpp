@@ -56,13 +56,17 @@ void Sheet::refreshResult() {
     // Inside a variable's own text x, y and z are all 0.
     RaisedMessages raised;
     engine::ExprParser parser(&raised);
-    std::array<double, 3> values{};
-    for (int v = 0; v < 3; ++v) values[v] = engine::evaluateExpression(parser, variables[v], angle, 0.0, 0.0, 0.0);
-    const double r = engine::evaluateExpression(parser, state_.expressionText, angle, values[0], values[1], values[2]);
+    std::array<engine::Evaluation, 3> values{};
+    for (std::size_t v = 0; v < 3; ++v) values[v] = engine::evaluate(parser, variables[v], angle, 0.0, 0.0, 0.0);
+    const engine::Evaluation e =
+        engine::evaluate(parser, state_.expressionText, angle, values[0].value, values[1].value, values[2].value);
+    const double r = e.value;
     showRefreshMessages(raised.messages);
+    updateMarks(e, values);
 
-    // The label names the form chosen for the value, also when the value is the error.
-    const FormattedResult shown = formatResult(r, mode);
+    // The label names the form chosen for the value, also when the value is the error;
+    // the rounding noise of a sum shows as 0 does.
+    const FormattedResult shown = formatResult(e.displayedValue(), mode);
     ui_.setText(controls_.modeLabel, shown.label);
     state_.resultText = (r == engine::ERROR_VALUE || std::isnan(r)) ? std::string("ERROR") : shown.text;
 

@@ -170,6 +170,11 @@ public:
 
     // The change path: every EN_CHANGE of an edit control of the main window.
     void onEditChange();
+    // A paste into one of the sheet's boxes (the main window's onPaste): its line breaks
+    // and tabs become "+" before a value and go before an operator or at either end. A
+    // paste that ends at the end of the input is then taken as if it had been typed:
+    // every finished term pops into a box of its own, until the column is full.
+    std::string pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd);
     void assembleSheet();
     void refreshResult();
 
@@ -187,6 +192,17 @@ public:
     void pasteCommand();
     void clearCommand(CalcSaver& saver);
     void clearSaveCommand(CalcSaver& saver);
+
+    // Text not used as written is marked (looks only): the box that holds the first
+    // such column, the input where the filter dropped a character, a term box that
+    // joins the term above, a variable box, and the result box while any of them is.
+    // The controls marked now, with their tooltips.
+    struct Mark {
+        ui::Hwnd control = 0;
+        std::string tooltip;
+        friend bool operator==(const Mark&, const Mark&) = default;
+    };
+    const std::vector<Mark>& marks() const { return marks_; }
 
 private:
     // Messages raised while a person types (the engine's during a refresh, the popping
@@ -213,6 +229,8 @@ private:
         bool variablesShown = false;
         int panelOffset = 0;
         int frameCorrection = 0;
+        std::vector<int> inputRawIndex;  // inputText[i] is the input box's character inputRawIndex[i]
+        int inputDropped = -1;           // the first character the filter dropped (no blank), or -1
     };
 
     void moveCaretRight(int count);
@@ -230,12 +248,19 @@ private:
     // The refresh's messages are on screen, and no earlier refresh's other ones.
     void showRefreshMessages(const std::vector<std::pair<std::string, std::string>>& raised);
     void forgetClosedNotices();
+    // The terms of a pasted input that typing would have popped go into boxes.
+    void popPastedTerms();
+    // The marks for this refresh's evaluations, applied to the controls that change.
+    void updateMarks(const engine::Evaluation& expression, const std::array<engine::Evaluation, 3>& variables);
 
     ui::UiOps& ui_;
     State state_;
     SheetControls controls_;
     std::vector<Notice> notices_;
+    std::vector<Mark> marks_;
     bool suppressChange_ = false;
+    bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end
+    bool recalling_ = false;        // a memory recall pastes: its text goes in as it is
 };
 
 // A command that the sheet owns: a menu item or button id and its action. focus is

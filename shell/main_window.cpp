@@ -172,6 +172,10 @@ void MainWindow::onCommand(int id, int code, ui::Hwnd) {
     if (recovery_) recovery_->changed();
 }
 
+std::string MainWindow::onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
+    return sheet_.pasting(control, text, endsAtEnd);
+}
+
 bool MainWindow::onClose() {
     if (calcFile_.closePrompt() && recovery_) recovery_->runEnded();
     return true;

@@ -110,10 +110,10 @@ TEST_F(Assembly, TrailingCharacterRule) {
     }
 }
 
-TEST_F(Assembly, PastingSeveralTermsPopsOneBox) {
+TEST_F(Assembly, PastingSeveralTermsPopsEachAsTypingWould) {
     ui.setClipboardText("1+2+3+");
     ui.paste(input());
-    EXPECT_EQ(view(), "1+2+3@75 | +@95 = 6.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(view(), "1@35 +2@55 +3@75 | +@95 = 6.00@117 Fixed-2 Degrees | clean 0 | h 190");
 }
 
 TEST_F(Assembly, EditingTheTopBoxChangesTheResult) {

@@ -48,6 +48,9 @@ protected:
             }
             if (code == ui::CODE_COMMAND) sheet::runSheetCommand(id, t_.sheet, t_.saver, t_.ui.getFocus());
         }
+        std::string onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override {
+            return t_.sheet.pasting(control, text, endsAtEnd);
+        }
 
     private:
         SheetTest& t_;

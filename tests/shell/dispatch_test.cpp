@@ -212,7 +212,7 @@ const CommandCase COMMAND_CASES[] = {
          t.ui.setClipboardText("1+2+");
          t.ui.setFocus(t.input());
      },
-     [](ShellTest& t) { EXPECT_EQ(t.visible(), (Visible{{"1+2"}, "+", "3.00", "Fixed-2", "Degrees", 0, 190})); }},
+     [](ShellTest& t) { EXPECT_EQ(t.visible(), (Visible{{"1", "+2"}, "+", "3.00", "Fixed-2", "Degrees", 0, 190})); }},
     saveMemoryCase("Save70FillsMemory1", 70, 1),
     saveMemoryCase("Save72FillsMemory2", 72, 2),
     saveMemoryCase("Save74FillsMemory3", 74, 3),

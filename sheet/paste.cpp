@@ -1,0 +1,98 @@
+// Pasting into the sheet's boxes: a column or a line of terms copied from elsewhere
+// (a spreadsheet, a list) becomes a sum, and a paste at the end of the input pops
+// its finished terms into boxes as typing them would.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sheet/input_filter.h"
+#include "sheet/sheet_state.h"
+
+namespace sheet {
+
+namespace {
+
+bool isBreak(char c) { return c == '\n' || c == '\r' || c == '\t'; }
+
+// What may stand between two values; anything else begins a value.
+bool isOperator(char c) {
+    switch (c) {
+    case '+': case '-': case '*': case '/': case '%': case '^': case '\'': case '\\': case '!': case ')': case ',':
+    case '=': return true;
+    default: return false;
+    }
+}
+
+// Each run of line breaks and tabs becomes "+" where a value follows it; it goes
+// where an operator follows, and where it leads or ends the text. Blanks next to
+// it are kept, and not counted as what follows.
+std::string joinLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isBreak(text[i])) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const bool leads = out.find_first_not_of(' ') == std::string::npos;
+        while (i < text.size() && isBreak(text[i])) ++i;
+        std::size_t next = i;
+        while (next < text.size() && (text[next] == ' ' || isBreak(text[next]))) ++next;
+        if (!leads && next < text.size() && !isOperator(text[next])) out.push_back('+');
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
+    std::string joined = joinLines(text);
+    typePastedInput_ = control == controls_.inputBox && endsAtEnd && !recalling_ && !joined.empty();
+    return joined;
+}
+
+// As typing pops: at a "+" or "-" outside parentheses that ends a term of at least one
+// character (not the sign of an exponent, 1.5E+), while the column has room. A popped
+// term keeps what the filter keeps, as typed; what does not fit stays whole.
+void Sheet::popPastedTerms() {
+    const std::string raw = ui_.getText(controls_.inputBox);
+    const int screenRoom = ui_.screenSize().h - 160;
+    std::vector<std::string> popped;
+    std::string term;  // the filtered characters of the term being read
+    std::size_t termStart = 0;
+    int balance = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (detail::filteredOut(c)) continue;
+        term.push_back(c);
+        if (c == '(') ++balance;
+        if (c == ')') --balance;
+        const int next = state_.nextPopup + static_cast<int>(popped.size());
+        const bool room = next < MAX_POPUP && next * 20 < screenRoom;
+        if ((c == '+' || c == '-') && term.size() >= 2 && term[term.size() - 2] != 'E' && balance == 0 && room) {
+            term.pop_back();
+            popped.push_back(std::move(term));
+            term.assign(1, c);
+            termStart = i;
+        }
+    }
+    if (popped.empty()) return;
+    for (std::string& t : popped) {
+        const int k = state_.nextPopup;
+        state_.termSlots[k] = std::move(t);
+        addRestoredBox(k);
+        state_.nextPopup = k + 1;
+    }
+    writeBoxTexts();
+    const std::string rest = raw.substr(termStart);
+    {
+        const SuppressChange quiet(*this);
+        ui_.setText(controls_.inputBox, rest);
+    }
+    moveCaretRight(static_cast<int>(rest.size()));
+    ui_.dropSelection(controls_.inputBox);
+    if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
+}
+
+}  // namespace sheet
