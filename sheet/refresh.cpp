@@ -62,6 +62,8 @@ void Sheet::refreshResult() {
         engine::evaluate(parser, state_.expressionText, angle, values[0].value, values[1].value, values[2].value);
     const double r = e.value;
     showRefreshMessages(raised.messages);
+    lastEvaluation_ = e;
+    lastVariables_ = values;
     updateMarks(e, values);
 
     // The label names the form chosen for the value, also when the value is the error;

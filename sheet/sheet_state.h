@@ -258,6 +258,8 @@ private:
     SheetControls controls_;
     std::vector<Notice> notices_;
     std::vector<Mark> marks_;
+    engine::Evaluation lastEvaluation_;               // of the last refresh, for the marks
+    std::array<engine::Evaluation, 3> lastVariables_{};
     bool suppressChange_ = false;
     bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end
     bool recalling_ = false;        // a memory recall pastes: its text goes in as it is
