@@ -8,6 +8,12 @@
 //  - RecoveryWrite      the recovery file of a full store (30 stored calculations
 //    of 29 terms, and 29 terms on screen) brought up to date after a change: its
 //    text made and written safely, flushed to the disk.
+//  - KeystrokeMarked/boxes:N  the same while marks are shown (each box holds "1,5",
+//    so the first box and the result box are marked), the key ('S', which the input
+//    filter drops) marking the input and the backspace after it, untimed, taking
+//    that mark away again.
+//  - Paste1000Lines     1,000 lines of numbers pasted into the empty input, from the
+//    paste to the refreshed answer: 29 boxes pop and 971 terms stay in the input.
 //  - WindowStartUp      a main window created, shown and its first events
 //    handled, in a process whose QApplication exists already. The time from main
 //    to the first shown window, QApplication included, is measured on the real
@@ -82,7 +88,7 @@ private:
     std::filesystem::path path_;
 };
 
-void Keystroke(benchmark::State& state) {
+void keystroke(benchmark::State& state, const char* term, int code, const char* text) {
     const int boxes = static_cast<int>(state.range(0));
     ui::QtUi ui;
     Dismisser dismisser;
@@ -94,7 +100,7 @@ void Keystroke(benchmark::State& state) {
     ui.showWindow(main);
     QApplication::processEvents();
     auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
-    for (int i = 0; i < boxes; ++i) keys(input, "1+");
+    for (int i = 0; i < boxes; ++i) keys(input, term);
     if (window.sheet().boxCount() != boxes) {
         state.SkipWithError("the sheet did not reach the wanted number of boxes");
         return;
@@ -103,7 +109,7 @@ void Keystroke(benchmark::State& state) {
     const int messagesBefore = dismisser.shown;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        key(input, Qt::Key_5, "5");
+        key(input, code, text);
         state.SetIterationTime(secondsSince(start));
         key(input, Qt::Key_Backspace, QString());  // back to the same text, untimed
     }
@@ -111,6 +117,7 @@ void Keystroke(benchmark::State& state) {
     if (dismisser.shown != messagesBefore) state.SkipWithError("a keystroke showed a message");
     state.counters["boxes"] = window.sheet().boxCount();
 }
+void Keystroke(benchmark::State& state) { keystroke(state, "1+", Qt::Key_5, "5"); }
 BENCHMARK(Keystroke)->ArgName("boxes")->Arg(0)->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RecoveryWrite(benchmark::State& state) {
@@ -152,6 +159,36 @@ void RecoveryWrite(benchmark::State& state) {
     else state.SetLabel(std::to_string(std::filesystem::file_size(path, ec)) + " bytes");
 }
 BENCHMARK(RecoveryWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void KeystrokeMarked(benchmark::State& state) { keystroke(state, "1,5+", Qt::Key_S, "S"); }
+BENCHMARK(KeystrokeMarked)->ArgName("boxes")->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Paste1000Lines(benchmark::State& state) {
+    ui::QtUi ui;
+    Dismisser dismisser;
+    ui.setResponder(&dismisser);
+    shell::MainWindow window(ui);
+    ui.showWindow(window.create());
+    QApplication::processEvents();
+    std::string column;
+    for (int i = 1; i <= 1000; ++i) column += std::to_string(i % 97) + "." + std::to_string(i % 10) + "\n";
+    const ui::Hwnd input = window.sheet().controls().inputBox;
+    for (auto _ : state) {
+        window.sheet().clearTerms();
+        ui.setClipboardText(column);
+        ui.setFocus(input);
+        const Clock::time_point start = Clock::now();
+        ui.paste(input);
+        state.SetIterationTime(secondsSince(start));
+        if (window.sheet().boxCount() != 29) {
+            state.SkipWithError("the paste did not fill the column");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(window.sheet().resultText());
+    window.sheet().clearTerms();
+}
+BENCHMARK(Paste1000Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void WindowStartUp(benchmark::State& state) {
     for (auto _ : state) {

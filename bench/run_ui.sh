@@ -2,9 +2,10 @@
 # Builds the window benchmarks in Release and prints the calculator's figures on the
 # Qt back end (offscreen platform unless QT_QPA_PLATFORM says otherwise):
 #   - one keystroke through the change path to the result box, with 0 and 29 boxes
-#     (median microseconds; aim: under 100 at 29 boxes), the window keeping its
-#     recovery file as the program does;
+#     (median microseconds; aim: under 100 at 29 boxes, also with marks shown), the
+#     window keeping its recovery file as the program does;
 #   - the recovery file of a full store written after a change (aim: under 5 ms);
+#   - 1,000 lines pasted into the input, from the paste to the answer (aim: under 50 ms);
 #   - a window created and shown inside a running QApplication;
 #   - the real program from main to its first shown window, read from the
 #     program's benchmark hook CALCBYQUOR_QUIT_AFTER_SHOW=1 (aim: under 30 ms);
@@ -25,9 +26,9 @@ state_home=$(mktemp -d)
 export XDG_STATE_HOME="$state_home"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=ON -DCALC_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" -j 8 --target bench_ui calcbyquor >/dev/null
+cmake --build "$build" -j 6 --target bench_ui calcbyquor >/dev/null
 cmake -S bench/bare_qt_window -B "$build/bare_qt_window" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/bare_qt_window" -j 8 >/dev/null
+cmake --build "$build/bare_qt_window" -j 6 >/dev/null
 
 program="$build/shell/calcbyquor"
 bare="$build/bare_qt_window/bare_qt_window"

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -265,6 +266,74 @@ TEST_F(QtShellTest, RecallCalcItemOfTheMemoryMenuBringsTheCalculationBack) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"12"}));
     EXPECT_EQ(inputEdit()->text(), "+5");
     EXPECT_EQ(edit(controls().resultBox)->text(), "17.00");
+}
+
+}  // namespace
+
+namespace {
+
+// The answers through the real widgets: keys clicked into the input, the system
+// clipboard pasted with the paste keys, marks read from what the boxes show.
+class QtAnswersTest : public QtShellTest {
+protected:
+    // A marked box shows red text and its tooltip.
+    std::string markOf(ui::Hwnd h) {
+        QWidget* w = ui.widget(h);
+        if (w->palette().color(QPalette::Text) == QApplication::palette(w).color(QPalette::Text)) return "-";
+        return "[" + w->toolTip().toStdString() + "]";
+    }
+    QString resultText() { return edit(controls().resultBox)->text(); }
+};
+
+TEST_F(QtAnswersTest, TheRowsOfWrongAnswersNowShowWhatIsWrong) {
+    struct Row {
+        const char* keys;
+        const char* result;
+        const char* inputMark;
+    };
+    const Row rows[] = {
+        {"100+1/0+20", "ERROR", "-"},
+        {"50%*200", "ERROR", "[Not used: \"*200\"]"},
+        {"SIN30", "30.00", "[Not used: \"SIN30\"]"},
+        {"2**3", "0.00", "[Not used: \"*3\"]"},
+        {"0.7+0.1-0.8", "0.00", "-"},
+    };
+    for (const Row& row : rows) {
+        window->sheet().clearTerms();
+        QTest::keyClicks(inputEdit(), row.keys);
+        EXPECT_EQ(resultText().toStdString(), row.result) << row.keys;
+        EXPECT_EQ(markOf(controls().inputBox), row.inputMark) << row.keys;
+        EXPECT_EQ(markOf(controls().resultBox) == "-", std::string(row.inputMark) == "-") << row.keys;
+    }
+}
+
+TEST_F(QtAnswersTest, ACommaStopsTheTermAndMarksItsBox) {
+    QTest::keyClicks(inputEdit(), "1,234.56+100");
+    EXPECT_EQ(resultText(), "1.00");
+    EXPECT_EQ(markOf(sheet().box(1)), "[Not used: \",234.56\"]");
+    QTest::keyClick(inputEdit(), Qt::Key_Backspace);
+    QTest::keyClick(inputEdit(), Qt::Key_Backspace);
+    QTest::keyClick(inputEdit(), Qt::Key_Backspace);
+    QTest::keyClick(inputEdit(), Qt::Key_Backspace);
+    edit(sheet().box(1))->selectAll();
+    QTest::keyClicks(edit(sheet().box(1)), "1234.56");
+    EXPECT_EQ(markOf(sheet().box(1)), "-");
+    EXPECT_EQ(markOf(controls().resultBox), "-");
+}
+
+TEST_F(QtAnswersTest, TheKeyboardPastesAColumnFromTheSystemClipboardAsASum) {
+    QGuiApplication::clipboard()->setText("12.50\n3.75\n8.00\n19.99");
+    inputEdit()->setFocus();
+    QTest::keyClick(inputEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"12.50", "+3.75", "+8.00"}));
+    EXPECT_EQ(inputEdit()->text(), "+19.99");
+    EXPECT_EQ(resultText(), "44.24");
+    QGuiApplication::clipboard()->setText("100\n-20\n\n");
+    window->sheet().clearTerms();
+    QTest::keyClick(inputEdit(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"100"}));
+    EXPECT_EQ(inputEdit()->text(), "-20");
+    EXPECT_EQ(resultText(), "80.00");
 }
 
 }  // namespace
