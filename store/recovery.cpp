@@ -30,6 +30,14 @@ std::string idOf(const std::string& name, std::string_view extension) {
     return name.substr(0, name.size() - extension.size());
 }
 
+// True when store and sheet hold nothing that a person would want back: no stored
+// calculation, and not a character in a box or the input.
+bool holdsNothing(const SavedCalcs& calcs) {
+    if (calcs.store.savedCount > 0) return false;
+    const sheet::Sheet& sheet = calcs.sheet();
+    return sheet.inputText().empty() && std::ranges::all_of(sheet.terms(), &std::string::empty);
+}
+
 void removeQuietly(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
@@ -110,8 +118,8 @@ void Recovery::runEnded() {
 
 bool Recovery::catchUp(bool report) {
     if (ended_ || folder_.empty()) return true;
-    // Everything on screen is in the file it came from or went to.
-    if (calcs_.sheet().isClean()) {
+    // Everything on screen is in the file it came from or went to, or there is nothing.
+    if (calcs_.sheet().isClean() || holdsNothing(calcs_)) {
         removeOwnFiles();
         return true;
     }

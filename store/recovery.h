@@ -9,7 +9,7 @@
 //   run-<pid>-<n>.name   the name of the file in use (empty when there is none)
 //   run-<pid>-<n>.lock   locked while the run lives (run_lock.h)
 // The recovery file is there while the sheet holds work that is in no file (the sheet
-// is not clean: the close prompt would ask). It is written with the safe write from a
+// is not clean: the close prompt would ask), unless there is nothing at all to keep. It is written with the safe write from a
 // timer, RECOVERY_DELAY_MS after the first change that it does not hold yet, so
 // never more than a second behind and never on the keystroke path; it goes when the
 // sheet becomes clean (a save, an open) and when the run ends through the close

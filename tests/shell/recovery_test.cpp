@@ -195,6 +195,20 @@ const WayOut WAYS_OUT[] = {
          r.ui.userClose(r.main);
      },
      true, false},
+    {"New Calculation with No, the run goes on with nothing to keep",
+     [](Program& r, const Folder&) {
+         r.responder.expectMessage("Reminder", ScriptedResponder::anyText, ui::IDNO);
+         r.ui.clickCommand(r.main, store::ID_NEW_CALCULATION);
+         r.tick();
+     },
+     false, false},
+    {"everything typed taken back",
+     [](Program& r, const Folder&) {
+         r.type("\b\b");
+         r.ui.setText(r.sheet().box(1), "");
+         r.tick();
+     },
+     false, false},
     {"Save As, the run goes on with nothing unsaved",
      [](Program& r, const Folder& files) {
          r.responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As", (files / "kept.qor").string());
@@ -204,7 +218,7 @@ const WayOut WAYS_OUT[] = {
      false, false},
 };
 
-TEST(RecoveryWaysOut, TheClosePromptAndASaveRemoveTheFileWhateverComesAfter) {
+TEST(RecoveryWaysOut, TheFileGoesWithTheUnsavedWorkAndNothingBringsItBack) {
     for (const WayOut& way : WAYS_OUT) {
         SCOPED_TRACE(way.name);
         Folder state, files;
