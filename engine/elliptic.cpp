@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "engine/expr_parser.h"
+#include "engine/portable_math.h"
 
 namespace engine {
 namespace {
@@ -53,10 +54,10 @@ Jacobi jacobi(double u, double k) {
         ++count;
     }
     double phi = u;
-    for (int i = count - 1; i >= 1; --i) phi = (std::asin(std::sin(phi) * moduli[i]) + phi) / 2.0;
+    for (int i = count - 1; i >= 1; --i) phi = (math::asin(math::sin(phi) * moduli[i]) + phi) / 2.0;
     const double k0 = moduli[0];
-    const double s = std::sin(phi);
-    return {s, std::cos(phi), std::sqrt(1.0 - k0 * (s * s * k0))};
+    const double s = math::sin(phi);
+    return {s, math::cos(phi), std::sqrt(1.0 - k0 * (s * s * k0))};
 }
 
 }  // namespace
@@ -71,7 +72,7 @@ double landenModulus(double k) {
 double landenAmplitude(double phi, double k) {
     const double n = nearestPiMultiple(phi);
     const double k1 = landenModulus(k);
-    return std::atan(std::tan(phi - n * PI) * ((1.0 - k1) / (1.0 + k1))) + n * PI + phi;
+    return math::atan(math::tan(phi - n * PI) * ((1.0 - k1) / (1.0 + k1))) + n * PI + phi;
 }
 
 double jacobiSn(double u, double k) { return jacobi(u, k).sn; }
@@ -82,7 +83,7 @@ double ellipticF(double phi, double k) {
     if (k >= 1.0) {
         // The integrand 1 / |cos| has its first pole at pi/2: no finite value from there on.
         if (std::fabs(phi) >= PI / 2) return ERROR_VALUE;
-        return std::log((std::sin(phi) + 1.0) / (1.0 - std::sin(phi))) / 2.0;
+        return std::log((math::sin(phi) + 1.0) / (1.0 - math::sin(phi))) / 2.0;
     }
     double b = 1.0;
     while (k > kTolerance) {
@@ -106,8 +107,8 @@ double ellipticE(double phi, double k) {
     if (k >= 1.0) {
         // Each half turn of |cos| adds 2; the rest is the sine of what is left over.
         const double n = nearestPiMultiple(phi);
-        if (n == 0.0) return std::sin(phi);
-        return 2.0 * n + std::sin(phi - n * PI);
+        if (n == 0.0) return math::sin(phi);
+        return 2.0 * n + math::sin(phi - n * PI);
     }
     const double fv = ellipticF(phi, k);
     const double h = k * k / 2.0;
@@ -124,7 +125,7 @@ double ellipticE(double phi, double k) {
         t = k * t / 2.0;
         a = a + t;
         g = (k / (k + 1.0)) * g;
-        s = s + std::sin(phi) * g;
+        s = s + math::sin(phi) * g;
     }
     return (1.0 - a * h) * fv + s;
 }

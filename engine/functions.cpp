@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/engine_internal.h"
+#include "engine/portable_math.h"
 
 namespace engine {
 namespace {
@@ -77,23 +78,23 @@ using O = OnFailure;
 // the character codes of their letters.
 constexpr Function kFunctions[] = {
     {{"sin", "s"}, 115, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, Angle angle) { return std::sin(toRadians(a, angle)); }},
+     [](double a, double, Angle angle) { return math::sin(toRadians(a, angle)); }},
     {{"asin", "as"}, 83, 1, D::MinusOneToOne, C::First, "Inverse sine Error",
      "The argument must be between\n-1 and +1 for inverse sine.", O::Error,
-     [](double a, double, Angle angle) { return fromRadians(std::asin(a), angle); }},
+     [](double a, double, Angle angle) { return fromRadians(math::asin(a), angle); }},
     {{"cos", "c"}, 99, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, Angle angle) { return std::cos(toRadians(a, angle)); }},
+     [](double a, double, Angle angle) { return math::cos(toRadians(a, angle)); }},
     {{"acos", "ac"}, 67, 1, D::MinusOneToOne, C::First, "Inverse cosine Error",
      "The argument must be between\n-1 and +1 for inverse cosine.", O::Error,
-     [](double a, double, Angle angle) { return fromRadians(std::acos(a), angle); }},
+     [](double a, double, Angle angle) { return fromRadians(math::acos(a), angle); }},
     {{"tan", "t"}, 116, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, Angle angle) { return std::tan(toRadians(a, angle)); }},
+     [](double a, double, Angle angle) { return math::tan(toRadians(a, angle)); }},
     {{"atan", "at"}, 84, 1, D::All, C::First, {}, {}, O::Error,
-     [](double a, double, Angle angle) { return fromRadians(std::atan(a), angle); }},
+     [](double a, double, Angle angle) { return fromRadians(math::atan(a), angle); }},
     {{"ln", "l"}, 108, 1, D::Positive, C::First, "Natural Log Error", kPositive, O::Error,
      [](double a, double, Angle) { return std::log(a); }},
     {{"log"}, 76, 1, D::Positive, C::First, "Base 10 Log Error", kPositive, O::Error,
-     [](double a, double, Angle) { return std::log10(a); }},
+     [](double a, double, Angle) { return math::log10(a); }},
     {{"sqrt", "sq"}, 82, 1, D::NonNegative, C::First, "Square Root Error", kPositive, O::Error,
      [](double a, double, Angle) { return std::sqrt(a); }},
     {{"exp", "e"}, 101, 1, D::All, C::First, {}, {}, O::Error,

@@ -23,6 +23,7 @@
 #include <limits>
 
 #include "engine/expr_parser.h"
+#include "engine/portable_math.h"
 
 namespace engine {
 namespace {
@@ -75,9 +76,9 @@ double gammaValue(double x) {
     double s = 0.0;
     for (int i = 0; i < 7; ++i) {
         p = (i + x) * p;
-        s = std::pow(x, i) * kLanczos[i] + s;
+        s = math::pow(x, i) * kLanczos[i] + s;
     }
-    return std::pow(x + kShift, x + kHalf) * std::exp(-x - kShift) * s / p * f;
+    return math::pow(x + kShift, x + kHalf) * std::exp(-x - kShift) * s / p * f;
 }
 
 double factorialValue(double x) {

@@ -14,6 +14,7 @@
 #include <limits>
 
 #include "engine/engine_internal.h"
+#include "engine/portable_math.h"
 
 namespace engine {
 namespace {
@@ -218,7 +219,7 @@ void parsePower(ExprParser& p, double& slot) {
             slot = 1.0;
             return;
         } else {
-            slot = std::pow(slot, right);
+            slot = math::pow(slot, right);
         }
     }
     if (firstChar(p) == '!') {

@@ -8,6 +8,11 @@
 // point or "(" is already an expression ("-5+3"), since no option looks like that.
 // The engine's messages, and a line for text that was not used as written, go to
 // standard error.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -236,6 +241,12 @@ void print(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, t
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Line ends are part of the interface: no CR added on output, none dropped on input.
+    (void)_setmode(_fileno(stdin), _O_BINARY);
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
+#endif
     const CommandLine cl = parseCommandLine(argc, argv);
     switch (cl.action) {
     case CommandLine::Action::Help: {

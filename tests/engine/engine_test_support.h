@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,10 @@
 #include <vector>
 
 #include "engine/expr_parser.h"
+
+#ifndef _WIN32
+#include <locale.h>
+#endif
 
 namespace engine_test {
 
@@ -66,6 +72,17 @@ inline ::testing::AssertionResult sameDigits(double actual, std::string_view ref
     double expected = 0.0;
     std::from_chars(reference.data(), reference.data() + reference.size(), expected);
     return sameDigits(actual, negative ? -expected : expected, digits);
+}
+
+// The C library's strtod in the C locale, whatever the process's locale is.
+inline double strtodInCLocale(const char* text) {
+#ifdef _WIN32
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+    return _strtod_l(text, nullptr, c);
+#else
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(text, nullptr, c);
+#endif
 }
 
 // Row names become test names: keep letters and digits, the rest becomes '_'.

@@ -532,8 +532,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Number literals read as the C library does in the C locale ----
 
 TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
-    locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    ASSERT_NE(c, static_cast<locale_t>(nullptr));
     for (const char* text : {"0", "12.5", "5.", ".5", "5.e3", "1.2E+5", "1.2E-5", "1e", "1e+", "007", "0.1",
                              "123456789012345678901234567890", "1.7976931348623157E308", "1.7976931348623159E308",
                              "1E309", "99999999999999999999E300", "2.2250738585072011E-308", "4.9406564584124654E-324",
@@ -542,8 +540,7 @@ TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
                              "9007199254740993", "0.9007199254740993", "1234567890123456789", "12345678901234567890",
                              "0.0000000000000000000001", "1E22", "1E23", "8.5E-22", "123.456E-20", "0.1E-22",
                              "00000000000000000000000012.5"}) {
-        char* rest = nullptr;
-        const double expected = strtod_l(text, &rest, c);
+        const double expected = engine_test::strtodInCLocale(text);
         EXPECT_TRUE(sameBits(eval(text), expected)) << text;
     }
     // Generated decimals of every length and scale that short numbers have.
@@ -556,11 +553,9 @@ TEST(NumberLiteral, MatchesStrtodInTheCLocale) {
         if (fraction > 0 || text.empty()) text += '.';
         for (int d = 0; d < fraction || text == "."; ++d) text += static_cast<char>('0' + next() % 10);
         if (next() % 3 == 0) text += "E" + std::string(next() % 2 ? "-" : "+") + std::to_string(next() % 30);
-        char* rest = nullptr;
-        const double expected = strtod_l(text.c_str(), &rest, c);
+        const double expected = engine_test::strtodInCLocale(text.c_str());
         ASSERT_TRUE(sameBits(eval(text), expected)) << text;
     }
-    freelocale(c);
 }
 
 // ---- Parser objects are reusable and independent ----

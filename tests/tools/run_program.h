@@ -1,21 +1,10 @@
 // Runs a program of ours as a person's shell would: arguments, standard input and the
-// environment in; standard output, standard error and the exit status out.
+// environment in; standard output, standard error and the exit status out. One
+// implementation per operating system (run_program_posix.cpp, run_program_win32.cpp).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace testing_programs {
 
@@ -25,68 +14,14 @@ struct RunResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally
 };
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A whole file's bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
 
 // Runs program with args, feeding input on standard input. Each env entry "NAME=value"
 // sets a variable, replacing an inherited one of that name; a bare "NAME" removes it.
-// Output goes through files, so that no pipe can fill up and stall either side.
-inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& input = "", const std::vector<std::string>& env = {}) {
-    const std::string base = ::testing::TempDir() + "run_program_" + std::to_string(::getpid());
-    const std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
-    {
-        std::ofstream in(inPath, std::ios::binary | std::ios::trunc);
-        in << input;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::string programCopy = program;
-    std::vector<std::string> argsCopy = args;
-    std::vector<char*> argv{programCopy.data()};
-    for (std::string& a : argsCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-    std::vector<std::string> envCopy;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& x : env) replaced = replaced || nameOf(x) == nameOf(entry);
-        if (!replaced) envCopy.push_back(entry);
-    }
-    for (const std::string& e : env)
-        if (e.find('=') != std::string::npos) envCopy.push_back(e);
-    std::vector<char*> envp;
-    for (std::string& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    RunResult r;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, programCopy.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return r;
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
-    std::remove(inPath.c_str());
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return r;
-}
+// Output goes through files, so that no pipe can fill up and stall either side. A
+// program that cannot be started fails the current test.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input = "",
+                     const std::vector<std::string>& env = {});
 
 }  // namespace testing_programs
