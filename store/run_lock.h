@@ -2,7 +2,8 @@
 // lets go of it when the process ends, however it ends (a crash, a kill, a power cut:
 // the lock lives only in the running system), so a lock that can be taken belongs to
 // a run that has ended. run_lock_posix.cpp implements it with flock(2), whose locks
-// also keep two runs inside one process apart.
+// also keep two runs inside one process apart; run_lock_win32.cpp with a file held open
+// that no other run may open.
 #pragma once
 
 #include <string>

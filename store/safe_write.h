@@ -1,6 +1,7 @@
 // The calculation file on the disk: reading it whole, and writing it so that a failure
 // never leaves a partly written file. The only part of the store that knows the
-// operating system; safe_write_posix.cpp implements it for POSIX systems.
+// operating system; safe_write_posix.cpp implements it for POSIX systems and
+// safe_write_win32.cpp for Windows.
 #pragma once
 
 #include <cstddef>

@@ -18,7 +18,7 @@ using engine_test::sameBits;
 struct PinnedRow {
     std::string_view name;
     std::string_view text;
-    int degrees;
+    engine::Angle angle;
     double expected;
 };
 
@@ -27,10 +27,10 @@ class Pinned : public ::testing::TestWithParam<PinnedRow> {};
 TEST_P(Pinned, SameBitsOnEveryBuild) {
     const PinnedRow& row = GetParam();
     engine::ExprParser p;
-    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, row.text, row.degrees, 0, 0, 0), row.expected)) << row.text;
+    EXPECT_TRUE(sameBits(engine::evaluateExpression(p, row.text, row.angle, 0, 0, 0), row.expected)) << row.text;
 }
 
-constexpr int DEG = engine::DEGREES, RAD = engine::RADIANS;
+constexpr engine::Angle DEG = engine::Angle::Degrees, RAD = engine::Angle::Radians;
 
 // Right angles in degrees give the library's value at the double nearest the multiple
 // of pi/2, not zero; large arguments keep every digit.
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(HalfPi, Reduction, ::testing::Values(
 
 // ---- The replacements against glibc, where glibc is the reference ----
 
-std::int64_t ulpsApart(double a, double b) {
+[[maybe_unused]] std::int64_t ulpsApart(double a, double b) {
     if (std::isnan(a) && std::isnan(b)) return 0;
     auto ordered = [](double v) {
         std::int64_t i = 0;

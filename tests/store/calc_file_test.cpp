@@ -1,3 +1,4 @@
+#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -5,6 +6,7 @@
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,9 @@
 #include <vector>
 
 #include "store_fixture.h"
+#ifdef _WIN32
+#include "held_file.h"
+#endif
 
 namespace store_test {
 namespace {
@@ -223,6 +228,7 @@ TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
     EXPECT_EQ(readFile(path), "Calculator by Quor 2\n\n55=55.00\nSaved: 10/29/2007 3:05 PM\n\n4=4.00\nSaved: 10/29/2007 3:05 PM\n\n");
 }
 
+#ifndef _WIN32  // named pipes in the file system are POSIX's
 // A named pipe is no file to read: it is refused at once instead of waiting for a writer.
 TEST_F(CalcFileTest, OpeningAPipeDoesNotWait) {
     std::string path = folder.file("pipe.qor");
@@ -244,6 +250,7 @@ TEST_F(CalcFileTest, OpeningAPipeDoesNotWait) {
     responder.verifyDone();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
+#endif
 
 // Counts that do not match the blocks: read what is there, say when less was there.
 TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
@@ -351,6 +358,11 @@ TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
     EXPECT_EQ(file.currentFileName, opened);
 }
 
+#ifdef _WIN32
+TEST(CalcFileDefault, DefaultFileIsOnDriveC) {
+    EXPECT_EQ(store::CalcFile::defaultFileName(), "C:\\CalcByQuor\\Saved.qor");
+}
+#else
 TEST(CalcFileDefault, DefaultFileIsUnderHome) {
     const char* old = std::getenv("HOME");
     std::string saved = old ? old : "";
@@ -358,6 +370,7 @@ TEST(CalcFileDefault, DefaultFileIsUnderHome) {
     EXPECT_EQ(store::CalcFile::defaultFileName(), "/home/quor/CalcByQuor/Saved.qor");
     if (old) ::setenv("HOME", saved.c_str(), 1); else ::unsetenv("HOME");
 }
+#endif
 
 TEST_F(CalcFileTest, SaveWithNameInUseRewritesWithoutDialog) {
     std::string path = folder.file("deeper/still/In.qor");  // missing folders are created
@@ -437,6 +450,17 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     for (int n = 0; n < 5; ++n) store("1+2+3+4+5+6+7+8+9");
     type("1");
 
+#ifdef _WIN32
+    // The old file held open by another program, which lets nobody delete or rename
+    // it: the last step fails, after the new text was written and flushed.
+    {
+        HeldFile holder(path);
+        ASSERT_TRUE(holder.held());
+        responder.expectMessage("Error-Save File", ui::ScriptedResponder::anyText, ui::IDOK);
+        command(33);
+    }
+    const char* const failure = "replacing the old file failed: ";
+#else
     // A file-size limit makes the write itself fail, whoever runs the test.
     struct rlimit old {};
     ::getrlimit(RLIMIT_FSIZE, &old);
@@ -448,6 +472,8 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     command(33);
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, oldHandler);
+    const char* const failure = "writing failed: File too large";
+#endif
     responder.verifyDone();
 
     EXPECT_EQ(readFile(path), before);
@@ -456,7 +482,7 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     ASSERT_EQ(responder.prompts().size(), 2u);
     const std::string& text = responder.prompts()[1].text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_NE(text.find("writing failed: File too large"), std::string::npos) << text;
+    EXPECT_NE(text.find(failure), std::string::npos) << text;
 }
 
 // The file chosen is replaced only when it is a file that could be written in its place.
@@ -468,20 +494,27 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
         const char* reason;  // nothing: the file is written
         std::function<bool(const std::string&)> left;  // what stands at the path afterwards
     };
+#ifndef _WIN32
     auto isPipe = [](const std::string& p) {
         struct stat info {};
         return ::lstat(p.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
     };
+#endif
+    namespace fs = std::filesystem;
     const std::string oldCalc = "Calculator by Quor 1\n\nold=0.00\nSaved: x\n\n";
     auto holdsOld = [oldCalc](const std::string& p) { return readFile(p) == oldCalc; };
     auto holdsNew = [](const std::string& p) { return readFile(p).starts_with("Calculator by Quor 1\n\n8=8.00"); };
     const Row rows[] = {
+#ifndef _WIN32
         {"a named pipe stays a pipe", "pipe.qor", [](const std::string& p) { ::mkfifo(p.c_str(), 0600); },
          "it is not a regular file", isPipe},
+#endif
+        {"a folder stays a folder", "folder.qor", [](const std::string& p) { fs::create_directory(p); },
+         "it is not a regular file", [](const std::string& p) { return fs::is_directory(p); }},
         {"a read-only file is kept", "locked.qor",
          [oldCalc](const std::string& p) {
              writeFile(p, oldCalc);
-             ::chmod(p.c_str(), 0444);
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
          "it is read-only", holdsOld},
         {"a name as long as a folder entry allows is written", std::string(250, 'n') + ".qor",
@@ -504,7 +537,8 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
         EXPECT_EQ(sheet.isClean(), row.reason == nullptr);
         EXPECT_TRUE(row.left(path));
         std::error_code ec;
-        std::filesystem::remove(path, ec);
+        fs::permissions(path, fs::perms::owner_all, ec);  // Windows deletes no read-only file
+        fs::remove(path, ec);
         EXPECT_TRUE(folder.entries().empty());  // no temporary left
     }
 }

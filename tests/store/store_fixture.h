@@ -5,11 +5,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -37,9 +37,15 @@ inline void writeFile(const std::filesystem::path& path, std::string_view text) 
 // A fresh folder for each test, removed afterwards.
 class TempFolder {
 public:
+    // create_directory says whether it made the folder, so two tests never share one.
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "store_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate =
+                std::filesystem::temp_directory_path() / ("store_test_" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
+        }
     }
     ~TempFolder() {
         std::error_code ec;

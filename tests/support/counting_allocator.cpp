@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <new>
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::atomic<long long> allocations{0};
@@ -20,7 +24,20 @@ void* allocateAligned(std::size_t size, std::align_val_t align) noexcept {
     const auto a = static_cast<std::size_t>(align);
     // aligned_alloc wants a size that is a multiple of the alignment.
     const std::size_t rounded = (size == 0 ? a : (size + a - 1) / a * a);
+#ifdef _WIN32
+    // The Windows C library has no aligned_alloc; its aligned blocks need their own free.
+    return _aligned_malloc(rounded, a);
+#else
     return std::aligned_alloc(a, rounded);
+#endif
+}
+
+void freeAligned(void* p) noexcept {
+#ifdef _WIN32
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 
 }  // namespace
@@ -28,7 +45,8 @@ void* allocateAligned(std::size_t size, std::align_val_t align) noexcept {
 long long test_support::allocationCount() { return allocations.load(std::memory_order_relaxed); }
 
 // GCC pairs the replaced operators with malloc and free and warns of a mismatch that is
-// none: every block of these operators comes from malloc or aligned_alloc.
+// none: every block of these operators comes from malloc or aligned_alloc (on Windows,
+// the aligned ones from _aligned_malloc, freed by _aligned_free).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
@@ -53,8 +71,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { freeAligned(p); }
 #pragma GCC diagnostic pop
