@@ -2,14 +2,16 @@
 // generated expressions, one engine function at a time.
 //
 //   number_agreement expressions > list.txt
-//   calcbyquor-eval --raw < list.txt > a.txt     (and --radians: the list says which)
-//   number_agreement compare list.txt a.txt b.txt
+//   calcbyquor-eval --raw [--radians] < list.txt > a.txt   (each build in turn)
+//   number_agreement compare --degrees|--radians list.txt a.txt b.txt
 //
 // The list holds, for every function, arguments of every size and sign, arguments
 // within an ulp of multiples of right angles, and the ends of each domain. compare
 // prints the largest difference in ulps for each function with the expression where
-// it occurs, and exits 1 when a function the engine takes straight from the C library
-// differs by more than one ulp, or a text is not a number.
+// it occurs, and exits 1 when a text is not a number or a function the engine takes
+// straight from the C library differs by more than one ulp. In degrees the inverse
+// functions' results are converted (r * 180 / pi, two roundings), so there a one-ulp
+// difference may become two.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -41,6 +43,7 @@ std::string number(double v) {
 struct Function {
     const char* name;
     bool direct;  // one library call (and the angle conversion): held to one ulp
+    bool angleOut;  // the result is an angle, converted in degrees
     double (*argument)();
     double (*second)();  // nullptr for one argument
 };
@@ -73,19 +76,19 @@ double powerExponent() { return next() % 2 ? std::floor(unit() * 80 - 40) : unit
 double elliptic() { return unit() * 20 - 10; }
 
 const Function FUNCTIONS[] = {
-    {"sin", true, angle, nullptr},        {"cos", true, angle, nullptr},
-    {"tan", true, angle, nullptr},        {"asin", true, minusOneToOne, nullptr},
-    {"acos", true, minusOneToOne, nullptr}, {"atan", true, anySize, nullptr},
-    {"ln", true, positive, nullptr},      {"log", true, positive, nullptr},
-    {"sqrt", true, positive, nullptr},    {"exp", true, exponentRange, nullptr},
-    {"atwo", true, anySize, anySize},     {"^", true, powerBase, powerExponent},
-    {"hyp", false, anySize, anySize},     {"sinh", false, anySize, nullptr},
-    {"cosh", false, anySize, nullptr},    {"isinh", false, anySize, nullptr},
-    {"icosh", false, oneOrMore, nullptr}, {"gamma", false, gammaRange, nullptr},
-    {"sn", false, elliptic, modulus},     {"cn", false, elliptic, modulus},
-    {"dn", false, elliptic, modulus},     {"F", false, elliptic, modulus},
-    {"K", false, modulus, nullptr},       {"ei", false, elliptic, modulus},
-    {"ec", false, modulus, nullptr},
+    {"sin", true, false, angle, nullptr},         {"cos", true, false, angle, nullptr},
+    {"tan", true, false, angle, nullptr},         {"asin", true, true, minusOneToOne, nullptr},
+    {"acos", true, true, minusOneToOne, nullptr}, {"atan", true, true, anySize, nullptr},
+    {"ln", true, false, positive, nullptr},       {"log", true, false, positive, nullptr},
+    {"sqrt", true, false, positive, nullptr},     {"exp", true, false, exponentRange, nullptr},
+    {"atwo", true, true, anySize, anySize},       {"^", true, false, powerBase, powerExponent},
+    {"hyp", false, false, anySize, anySize},      {"sinh", false, false, anySize, nullptr},
+    {"cosh", false, false, anySize, nullptr},     {"isinh", false, false, anySize, nullptr},
+    {"icosh", false, false, oneOrMore, nullptr},  {"gamma", false, false, gammaRange, nullptr},
+    {"sn", false, false, elliptic, modulus},      {"cn", false, false, elliptic, modulus},
+    {"dn", false, false, elliptic, modulus},      {"F", false, false, elliptic, modulus},
+    {"K", false, false, modulus, nullptr},        {"ei", false, false, elliptic, modulus},
+    {"ec", false, false, modulus, nullptr},
 };
 constexpr int PER_FUNCTION = 4000;
 
@@ -128,7 +131,7 @@ std::vector<std::string> lines(const char* path) {
     return out;
 }
 
-int compare(const char* listPath, const char* aPath, const char* bPath) {
+int compare(bool degrees, const char* listPath, const char* aPath, const char* bPath) {
     const std::vector<std::string> list = lines(listPath), a = lines(aPath), b = lines(bPath);
     if (a.size() != list.size() || b.size() != list.size()) {
         std::fprintf(stderr, "%zu expressions but %zu and %zu results\n", list.size(), a.size(), b.size());
@@ -138,7 +141,7 @@ int compare(const char* listPath, const char* aPath, const char* bPath) {
         std::int64_t ulps = 0;
         std::string where;
         int differing = 0, count = 0;
-        bool direct = false;
+        std::int64_t allowed = -1;  // no limit
     };
     std::map<std::string, Worst> worst;
     bool failed = false;
@@ -154,7 +157,7 @@ int compare(const char* listPath, const char* aPath, const char* bPath) {
         }
         Worst& w = worst[name];
         for (const Function& f : FUNCTIONS)
-            if (name == f.name) w.direct = f.direct;
+            if (name == f.name && f.direct) w.allowed = degrees && f.angleOut ? 2 : 1;
         const std::int64_t u = ulpsApart(x, y);
         ++w.count;
         if (u != 0) ++w.differing;
@@ -162,10 +165,10 @@ int compare(const char* listPath, const char* aPath, const char* bPath) {
     }
     std::printf("%-6s %8s %10s  %s\n", "", "ulps", "differing", "largest at");
     for (const auto& [name, w] : worst) {
-        const bool over = w.direct && w.ulps > 1;
+        const bool over = w.allowed >= 0 && w.ulps > w.allowed;
         failed = failed || over;
         std::printf("%-6s %8lld %5d/%-5d %s%s\n", name.c_str(), static_cast<long long>(w.ulps), w.differing, w.count,
-                    w.where.c_str(), over ? "   <-- more than one ulp" : "");
+                    w.where.c_str(), over ? "   <-- more than allowed" : "");
     }
     return failed ? 1 : 0;
 }
@@ -178,7 +181,9 @@ int main(int argc, char** argv) {
             for (int i = 0; i < PER_FUNCTION; ++i) std::cout << expression(f) << '\n';
         return 0;
     }
-    if (argc == 5 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], argv[4]);
-    std::fputs("usage: number_agreement expressions | compare LIST A B\n", stderr);
+    if (argc == 6 && std::strcmp(argv[1], "compare") == 0 &&
+        (std::strcmp(argv[2], "--degrees") == 0 || std::strcmp(argv[2], "--radians") == 0))
+        return compare(std::strcmp(argv[2], "--degrees") == 0, argv[3], argv[4], argv[5]);
+    std::fputs("usage: number_agreement expressions | compare --degrees|--radians LIST A B\n", stderr);
     return 2;
 }
