@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # The Windows build: installs the mingw-w64 cross compiler and Wine when missing,
-# cross-builds GoogleTest and the project (static runtime), runs every test under Wine
-# in a fresh Wine prefix, and compares the Windows build's numbers with the Linux
+# cross-builds GoogleTest and the project (runtime linked in), runs every test under
+# Wine in a fresh Wine prefix, and compares the Windows build's numbers with the Linux
 # build's over generated expressions.
-#   BUILD_DIR    the cross build's folder (default build-win)
-#   JOBS         compilers and tests run at once (default: the number of cores)
+# Usage: scripts/windows.sh [--verbose]
+# It builds in build-win/ (BUILD_DIR to change), the Linux build it compares with in
+# build-win/linux-reference/. JOBS and VERBOSE as for the other scripts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 build=${BUILD_DIR:-build-win}
-jobs=${JOBS:-$(nproc)}
-triple=x86_64-w64-mingw32
-wine=/usr/lib/wine/wine64     # Debian puts no wine64 on PATH
+wine=/usr/lib/wine/wine64          # Debian puts no wine64 on PATH
+wineserver=/usr/lib/wine/wineserver
 
-# ---- packages
 bash scripts/setup.sh test
-pkgs=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,21 +23,22 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  step "install ${missing[*]}"
+  quietly "$build/install.log" '^$' $sudo apt-get update -qq
+  quietly "$build/install.log" '^$' env DEBIAN_FRONTEND=noninteractive \
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# ---- a fresh Wine prefix, all of it inside the build folder
+step "a fresh Wine prefix in $build/wineprefix"
 mkdir -p "$build"
 export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no offer to install .NET or Gecko
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
-# One Wine server for the whole run: one that ends when its last program ends drops
-# the next program starting at that moment ("recvmsg: Connection reset by peer").
-wineserver=/usr/lib/wine/wineserver
+# One Wine server for the whole run: one that ends with its last program drops the next
+# program starting at that moment ("recvmsg: Connection reset by peer"). Its services
+# start here, with no test's output to hold open.
 "$wineserver" -p
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1
@@ -45,37 +46,49 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # its windows itself.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
-# ---- GoogleTest for Windows, from Debian's sources
 toolchain="$PWD/cmake/mingw-w64-x86_64.cmake"
 gtest="$PWD/$build/googletest"
 if [ ! -f "$gtest/lib/libgtest.a" ]; then
-  cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$build/googletest-build" -j "$jobs" >/dev/null
-  cmake --install "$build/googletest-build" >/dev/null
+  step "cross-build GoogleTest from /usr/src/googletest"
+  quietly "$build/googletest.log" "$CONFIGURE_NOISE|$BUILD_NOISE|^-- (Installing|Up-to-date): " sh -c "
+    cmake -S /usr/src/googletest -B '$build/googletest-build' -DCMAKE_TOOLCHAIN_FILE='$toolchain' \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX='$gtest' &&
+    cmake --build '$build/googletest-build' -j $JOBS &&
+    cmake --install '$build/googletest-build'"
 fi
 
-# ---- the project for Windows, and its tests under Wine
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCALC_WITH_QT=OFF -DCMAKE_PREFIX_PATH="$gtest" >/dev/null
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+step "configure $build/ for Windows"
+quietly "$build/configure.log" "$CONFIGURE_NOISE" \
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCALC_WITH_QT=OFF -DCALC_WITH_TESTS=ON -DCMAKE_PREFIX_PATH="$gtest"
+step "cross-build everything ($JOBS jobs)"
+quietly "$build/build.log" "$BUILD_NOISE" cmake --build "$build" -j "$JOBS"
 
-# ---- the same numbers as the Linux build
-echo "== numbers: Windows against Linux"
+step "run the tests under Wine"
+passed='^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: '
+if [ "$verbose" = 1 ]; then
+  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300
+else
+  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 \
+    | { grep -Ev "$passed" || true; }
+fi
+
+step "the Windows numbers against the Linux build's"
 reference="$build/linux-reference"
-cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALC_WITH_QT=OFF >/dev/null
-cmake --build "$reference" -j "$jobs" --target calcbyquor-eval number_agreement >/dev/null
+quietly "$reference/configure.log" "$CONFIGURE_NOISE" \
+  cmake -S . -B "$reference" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALC_WITH_QT=OFF -DCALC_WITH_TESTS=ON
+quietly "$reference/build.log" "$BUILD_NOISE" \
+  cmake --build "$reference" -j "$JOBS" --target calcbyquor-eval number_agreement
 numbers="$build/numbers"
 mkdir -p "$numbers"
 "$reference/tests/tools/number_agreement" expressions > "$numbers/list.txt"
 status=0
 for angle in degrees radians; do
   option=$([ "$angle" = radians ] && echo --radians || true)
+  echo "in $angle:"
   "$reference/tools/calcbyquor-eval" --raw $option < "$numbers/list.txt" > "$numbers/linux-$angle.txt" 2>/dev/null
   "$wine" "$build/tools/calcbyquor-eval.exe" --raw $option < "$numbers/list.txt" \
     > "$numbers/windows-$angle.txt" 2>/dev/null
-  echo "-- $angle"
   "$reference/tests/tools/number_agreement" compare --$angle "$numbers/list.txt" \
     "$numbers/linux-$angle.txt" "$numbers/windows-$angle.txt" || status=1
   # What a person sees: the results as the window's Floating-14 display shows them.
@@ -84,6 +97,6 @@ for angle in degrees radians; do
   "$wine" "$build/tools/calcbyquor-eval.exe" --display floating-14 $option < "$numbers/list.txt" \
     > "$numbers/windows-$angle-shown.txt" 2>/dev/null
   shown=$(diff "$numbers/linux-$angle-shown.txt" "$numbers/windows-$angle-shown.txt" | grep -c '^<' || true)
-  echo "displayed in Floating-14: $shown of $(wc -l < "$numbers/list.txt") texts differ"
+  echo "shown in Floating-14: $shown of $(wc -l < "$numbers/list.txt") texts differ"
 done
 exit $status

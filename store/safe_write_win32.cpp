@@ -1,12 +1,13 @@
 // The calculation file on Windows. Names arrive as UTF-8 and go to the wide (W)
-// functions; files are read and written as bytes, with no line-end translation.
+// functions, long ones in the form that passes 260 characters; files are read and
+// written as bytes, with no line-end translation.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "store/safe_write.h"
 
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 // Nothing this program writes comes near it; a larger file is not a calculation file,
 // and reading it whole could exhaust memory.
 constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
+const char* const TOO_LARGE = "it is too large to be a calculation file (more than 64 MiB)";
+const char* const LOOP_REASON = "its links lead round in a loop";
+constexpr int MAX_LINK_HOPS = 40;
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return {};
@@ -49,16 +53,40 @@ std::string systemText(DWORD error) {
     return utf8(text);
 }
 
+// The wide name the system is given for an absolute path. A long one takes the form
+// that passes the 260 characters of the plain form ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."); a shorter one stays plain, so that the names the system
+// keeps for its devices (NUL, CON, COM1...) still name them, and are refused, rather
+// than becoming files no other program could remove.
+std::wstring systemName(const fs::path& absolute) {
+    const std::wstring name = absolute.lexically_normal().make_preferred().wstring();
+    if (name.size() < MAX_PATH - 12 || name.rfind(L"\\\\?\\", 0) == 0 || name.rfind(L"\\\\.\\", 0) == 0) return name;
+    if (name.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + name.substr(2);
+    return L"\\\\?\\" + name;
+}
+
+fs::path absoluteOf(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(fs::path(wide(path)), ec);
+    return ec ? fs::path(wide(path)) : absolute;
+}
+
+// A handle closed when it goes out of scope.
 class Handle {
 public:
-    explicit Handle(HANDLE h) : h_(h) {}
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
     ~Handle() { close(); }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+    explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
+    void reset(HANDLE h) {
+        close();
+        h_ = h;
+    }
+    // Closes now and says whether the close succeeded.
     bool close() {
-        const bool closed = !ok() || CloseHandle(h_) != 0;
+        const bool closed = h_ == INVALID_HANDLE_VALUE || CloseHandle(h_) != 0;
         h_ = INVALID_HANDLE_VALUE;
         return closed;
     }
@@ -67,40 +95,59 @@ private:
     HANDLE h_;
 };
 
-// The wide form of an absolute name that the system takes past the 260 characters of
-// its plain form: "\\?\C:\..." or "\\?\UNC\server\share\...", with no "." or "..".
-std::wstring systemName(const fs::path& absolute) {
-    const std::wstring name = absolute.lexically_normal().make_preferred().wstring();
-    if (name.rfind(L"\\\\?\\", 0) == 0) return name;
-    if (name.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + name.substr(2);
-    return L"\\\\?\\" + name;
-}
-
-// Creates folder and every folder above it that is missing.
-bool createFolders(const fs::path& folder, std::string& reason) {
-    fs::path level = folder.root_path();
-    for (const fs::path& part : folder.relative_path()) {
-        level /= part;
-        if (CreateDirectoryW(systemName(level).c_str(), nullptr)) continue;
-        const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesW(systemName(level).c_str());
-        if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            continue;
-        reason = "the folder " + utf8(level.wstring()) + " could not be created: " +
-                 (error == ERROR_ALREADY_EXISTS ? std::string("a file has its name") : systemText(error));
-        return false;
+// What stands at a handle that is no file on a disk, in the person's words.
+std::string kindReason(HANDLE h, DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "it is a folder";
+    switch (GetFileType(h)) {
+        case FILE_TYPE_CHAR: return "it is a device";
+        case FILE_TYPE_PIPE: return "it is a named pipe";
+        default: return "it is not a regular file";
     }
-    return true;
 }
 
-// Opens what stands at path only to look at it (a folder too), never waiting.
-HANDLE openToLookAt(const std::wstring& path) {
-    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// Opens a file on the disk for reading (a folder, a device or a pipe is refused and
+// named); on failure the error, or 0 with the kind in reason.
+HANDLE openRegular(const std::wstring& name, DWORD& error, std::string& reason) {
+    HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        reason = error == ERROR_CANT_RESOLVE_FILENAME ? LOOP_REASON : systemText(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const DWORD attributes = GetFileInformationByHandle(h, &info) ? info.dwFileAttributes : 0;
+    if (GetFileType(h) != FILE_TYPE_DISK || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = kindReason(h, attributes);
+        CloseHandle(h);
+        error = 0;
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
 }
 
-bool writeAll(HANDLE h, std::string_view text) {
+// Reads to the end of h into text, refusing more than MAX_FILE_BYTES.
+bool readAll(HANDLE h, std::string& text, std::string& reason) {
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+            reason = systemText(GetLastError());
+            return false;
+        }
+        if (got == 0) return true;
+        if (text.size() + got > MAX_FILE_BYTES) {
+            reason = TOO_LARGE;
+            return false;
+        }
+        text.append(buffer, got);
+    }
+}
+
+bool writeAllAt(HANDLE h, std::string_view text, LONGLONG offset) {
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    if (!SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) return false;
     while (!text.empty()) {
         const DWORD chunk = text.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(text.size());
         DWORD put = 0;
@@ -114,69 +161,173 @@ bool writeAll(HANDLE h, std::string_view text) {
     return true;
 }
 
+// The file a path finally names once every link on the way has been followed (the
+// path itself when it is no link, or when nothing stands there). False for a loop.
+bool followLinks(fs::path& target) {
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(target, ec)) return true;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) return true;  // the write that follows says what is wrong
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return false;
+}
+
+// The missing folders of a save, made on the way in and removed when the save fails.
+class MadeFolders {
+public:
+    // Creates every missing level of folder; false with a reason when one cannot be.
+    bool make(const fs::path& folder, std::string& reason) {
+        fs::path level = folder.root_path();
+        for (const fs::path& part : folder.relative_path()) {
+            level /= part;
+            if (CreateDirectoryW(systemName(level).c_str(), nullptr)) {
+                made_.push_back(level);
+                continue;
+            }
+            const DWORD error = GetLastError();
+            const DWORD attributes = GetFileAttributesW(systemName(level).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+            reason = "the folder " + utf8(level.wstring()) + " could not be created: " +
+                     (error == ERROR_ALREADY_EXISTS ? std::string("a file has its name") : systemText(error));
+            removeAll();
+            return false;
+        }
+        return true;
+    }
+    // The deepest first, so that each is empty when its turn comes.
+    void removeAll() {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) RemoveDirectoryW(systemName(*it).c_str());
+        made_.clear();
+    }
+
+private:
+    std::vector<fs::path> made_;
+};
+
+// Writes and flushes a handle that starts empty; false with the last error set.
+bool writeFresh(Handle& file, std::string_view text, std::string& what) {
+    if (!writeAllAt(file.get(), text, 0)) {
+        what = "writing failed";
+    } else if (!FlushFileBuffers(file.get())) {
+        what = "flushing to the disk failed";
+    } else if (!file.close()) {
+        what = "closing failed";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+// Over the existing file itself: its identity, permissions and other names stay. The
+// old bytes are held, and written back should anything fail.
+bool writeInPlace(const std::wstring& target, std::string_view text, std::string& reason) {
+    Handle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        reason = "it cannot be opened for writing: " + systemText(GetLastError());
+        return false;
+    }
+    std::string before;
+    if (!readAll(file.get(), before, reason)) {
+        reason = "its old text could not be read: " + reason;
+        return false;
+    }
+    std::string what;
+    if (!writeAllAt(file.get(), text, 0)) {
+        what = "writing failed";
+    } else if (!SetEndOfFile(file.get())) {
+        what = "shortening the file failed";
+    } else if (!FlushFileBuffers(file.get())) {
+        what = "flushing to the disk failed";
+    } else if (file.close()) {
+        return true;
+    } else {
+        reason = "closing failed: " + systemText(GetLastError());
+        return false;
+    }
+    reason = what + ": " + systemText(GetLastError());
+    const bool putBack =
+        writeAllAt(file.get(), before, 0) && SetEndOfFile(file.get()) && FlushFileBuffers(file.get());
+    reason += putBack ? "; its old text was put back" : "; its old text could not be put back: " + systemText(GetLastError());
+    return false;
+}
+
+// A new file where the folder takes no temporary one beside it: written directly, and
+// removed again if that fails.
+bool writeNewFile(const std::wstring& target, std::string_view text, std::string& reason) {
+    Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        reason = "no file could be created in its folder: " + systemText(GetLastError());
+        return false;
+    }
+    std::string what;
+    if (writeFresh(file, text, what)) return true;
+    reason = what + ": " + systemText(GetLastError());
+    file.close();
+    DeleteFileW(target.c_str());
+    return false;
+}
+
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& text, std::string& reason) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(fs::path(wide(path)), ec);
-    const std::wstring name = ec ? wide(path) : systemName(absolute);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        reason = std::generic_category().message(EISDIR);
-        return false;
-    }
-    Handle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.ok()) {
-        reason = systemText(GetLastError());
-        return false;
-    }
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        reason = "not a regular file";
-        return false;
+ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& reason) {
+    DWORD error = 0;
+    Handle file(openRegular(systemName(absoluteOf(path)), error, reason));
+    if (!file) return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadOutcome::Missing
+                                                                                      : ReadOutcome::Failed;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > MAX_FILE_BYTES) {
+        reason = TOO_LARGE;
+        return ReadOutcome::Failed;
     }
     text.clear();
-    char buffer[65536];
-    for (;;) {
+    text.reserve(static_cast<std::size_t>(size.QuadPart));
+    return readAll(file.get(), text, reason) ? ReadOutcome::Read : ReadOutcome::Failed;
+}
+
+std::optional<std::string> readFileStart(const std::string& path, std::size_t length) {
+    DWORD error = 0;
+    std::string reason;
+    Handle file(openRegular(systemName(absoluteOf(path)), error, reason));
+    if (!file) return std::nullopt;
+    std::string start(length, '\0');
+    std::size_t have = 0;
+    while (have < length) {
         DWORD got = 0;
-        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
-            reason = systemText(GetLastError());
-            return false;
-        }
+        if (!ReadFile(file.get(), start.data() + have, static_cast<DWORD>(length - have), &got, nullptr))
+            return std::nullopt;
         if (got == 0) break;
-        if (text.size() + got > MAX_FILE_BYTES) {
-            reason = "it is too large to be a calculation file";
-            return false;
-        }
-        text.append(buffer, got);
+        have += got;
     }
-    return true;
+    start.resize(have);
+    return start;
 }
 
 bool writeFileSafely(const std::string& path, std::string_view text, std::string& reason) {
-    std::error_code ec;
-    fs::path target = fs::absolute(fs::path(wide(path)), ec);
-    if (ec || target.filename().empty()) {
+    fs::path target = absoluteOf(path);
+    if (target.filename().empty()) {
         reason = "it is not a file name";
         return false;
     }
-    // Write through a link to the file it names rather than replacing the link.
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) target = resolved;
+    if (!followLinks(target)) {
+        reason = LOOP_REASON;
+        return false;
     }
     const fs::path folder = target.parent_path();
-    if (!createFolders(folder, reason)) return false;
+    const std::wstring targetName = systemName(target);
 
     // Only a file on the disk that could be written where it stands is replaced: the
     // rename must not take the place of a folder, a device or a file made read-only.
-    const std::wstring targetName = systemName(target);
     const DWORD attributes = GetFileAttributesW(targetName.c_str());
     const bool replacing = attributes != INVALID_FILE_ATTRIBUTES;
     if (replacing) {
-        Handle existing(openToLookAt(targetName));
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !existing.ok() ||
-            GetFileType(existing.get()) != FILE_TYPE_DISK) {
+        Handle existing(CreateFileW(targetName.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !existing || GetFileType(existing.get()) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(existing.get(), &info)) {
             reason = "it is not a regular file";
             return false;
         }
@@ -184,45 +335,55 @@ bool writeFileSafely(const std::string& path, std::string_view text, std::string
             reason = "it is read-only";
             return false;
         }
+        existing.close();
+        // Its other names would keep the old text after a rename.
+        if (info.nNumberOfLinks > 1) return writeInPlace(targetName, text, reason);
     }
+
+    MadeFolders made;
+    if (!made.make(folder, reason)) return false;
 
     // The temporary name stays short enough for the folder whatever the file's own.
     const std::wstring base = target.filename().wstring().substr(0, 100);
     const std::wstring prefix = systemName(folder / (L"." + base + L".tmp"));
     std::wstring temp;
-    HANDLE created = INVALID_HANDLE_VALUE;
-    DWORD error = 0;
-    for (int attempt = 0; attempt < 100 && created == INVALID_HANDLE_VALUE; ++attempt) {
+    Handle file;
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temp = prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
-        created = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = GetLastError();
-        if (created == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+        file.reset(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD error = GetLastError();
+        if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
-    if (created == INVALID_HANDLE_VALUE) {
-        reason = "no file could be created in its folder: " + systemText(error);
-        return false;
+    if (!file) {
+        // The folder takes no new file, or not one of that name: the file itself may.
+        const bool written = replacing ? writeInPlace(targetName, text, reason) : writeNewFile(targetName, text, reason);
+        if (!written) made.removeAll();
+        return written;
     }
 
-    Handle file(created);
-    auto fail = [&](const std::string& what) {
-        const DWORD err = GetLastError();
+    std::string what;
+    bool written = writeFresh(file, text, what);
+    if (written) {
+        // The new file takes the old one's attributes (hidden, say), then its place in
+        // one rename. ReplaceFileW would keep its permissions too, but where the old file
+        // is held open by another program Wine's leaves a stray empty file beside it.
+        const DWORD kept = replacing ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                                     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                                     : 0;
+        if (kept != 0) SetFileAttributesW(temp.c_str(), kept);
+        if (!MoveFileExW(temp.c_str(), targetName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            what = "replacing the old file failed";
+            written = false;
+        }
+    }
+    if (!written) {
+        reason = what + ": " + systemText(GetLastError());
         file.close();
         DeleteFileW(temp.c_str());
-        reason = what + ": " + systemText(err);
+        made.removeAll();
         return false;
-    };
-    if (!writeAll(file.get(), text)) return fail("writing failed");
-    if (!FlushFileBuffers(file.get())) return fail("flushing to the disk failed");
-    if (!file.close()) return fail("closing failed");
-
-    // The new file takes the old one's attributes (hidden, say), then its place in one
-    // rename. ReplaceFileW would keep its permissions too, but where the old file is
-    // held open by another program Wine's leaves a stray empty file in the folder.
-    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (replacing && kept != 0) SetFileAttributesW(temp.c_str(), kept);
-    if (MoveFileExW(temp.c_str(), targetName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    return fail("replacing the old file failed");
+    }
+    return true;
 }
 
 }  // namespace store

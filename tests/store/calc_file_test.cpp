@@ -18,7 +18,7 @@
 
 #include "store_fixture.h"
 #ifdef _WIN32
-#include "held_file.h"
+#include "windows_support.h"
 #endif
 
 namespace store_test {
@@ -601,19 +601,26 @@ TEST_F(CalcFileTest, FileWithNothingUsableIsRefused) {
 
 // The message says what the open found instead of a file to read.
 TEST_F(CalcFileTest, OpenSaysTheRealReason) {
-    const std::string loop = folder.file("loop.qor");
-    ASSERT_EQ(::symlink("loop.qor", loop.c_str()), 0);
     const std::string large = folder.file("large.qor");
     writeFile(large, "Calculator by Quor 1\n\n");
-    ASSERT_EQ(::truncate(large.c_str(), (64 << 20) + 1), 0);  // sparse: nothing is written
+    std::filesystem::resize_file(large, (64 << 20) + 1);  // sparse where it can be: nothing is written
     struct Row {
         std::string path;
         const char* reason;
     };
+#ifdef _WIN32
+    const char* const device = "\\\\.\\NUL";
+#else
+    const char* const device = "/dev/null";
+    const std::string loop = folder.file("loop.qor");
+    ASSERT_EQ(::symlink("loop.qor", loop.c_str()), 0);
+#endif
     const Row rows[] = {
         {folder.path().string(), "it is a folder"},
-        {"/dev/null", "it is a device"},
+        {device, "it is a device"},
+#ifndef _WIN32  // making a link needs a privilege on Windows
         {loop, "its links lead round in a loop"},
+#endif
         {large, "it is too large to be a calculation file (more than 64 MiB)"},
     };
     const std::string kept = folder.file("kept.qor");
@@ -674,6 +681,19 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         writeFile(path, row.text());
+#ifdef _WIN32
+        // No fork here: in this process, the peak may only grow past the one that
+        // writing the file made, which 1.1 GB would.
+        const std::size_t before = peakMemoryBytes();
+        responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
+        file.currentFileName = path;
+        auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(file.openCalcFile(), row.outcome);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, TIME_ALLOWED) << "too slow";
+        responder.verifyDone();
+        const std::size_t grew = peakMemoryBytes() - before;
+        EXPECT_LT(grew, 3 * size) << "peak grew by " << grew / 1024 << " KiB";
+#else
         struct rusage before {};
         ::getrusage(RUSAGE_SELF, &before);
         pid_t child = ::fork();
@@ -694,6 +714,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
         const long grewKiB = used.ru_maxrss - before.ru_maxrss;
         EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
+#endif
     }
 }
 

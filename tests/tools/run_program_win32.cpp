@@ -82,6 +82,15 @@ std::wstring programPath(const std::string& program) {
     return (std::filesystem::path(self).parent_path() / given).lexically_normal().wstring();
 }
 
+}  // namespace
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input,
                      const std::vector<std::string>& env) {
     const std::string base = ::testing::TempDir() + "run_program_" + std::to_string(GetCurrentProcessId());
