@@ -65,11 +65,14 @@ step "cross-build everything ($JOBS jobs)"
 quietly "$build/build.log" "$BUILD_NOISE" cmake --build "$build" -j "$JOBS"
 
 step "run the tests under Wine"
+# Under load, about one test start in a thousand fails at once (within 0.03 s, before
+# the program could print anything, so before any of our code ran); such a test gets a
+# second run. A test that fails twice fails the script.
 passed='^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: '
 if [ "$verbose" = 1 ]; then
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300
+  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2
 else
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 \
+  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 \
     | { grep -Ev "$passed" || true; }
 fi
 
