@@ -5,7 +5,6 @@
 // its own; "killing" a run destroys it without the close prompt, which lets go of its
 // lock as the end of a process would.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +53,14 @@ std::string fileText(std::vector<std::string> blocks) {
 
 class Folder {
 public:
+    // create_directory says whether it made the folder, so two tests never share one.
     Folder() {
-        std::string pattern = (fs::temp_directory_path() / "recovery_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const fs::path candidate = fs::temp_directory_path() / ("recovery_test_" + std::to_string(random()));
+            std::error_code ec;
+            if (fs::create_directory(candidate, ec)) path_ = candidate;
+        }
     }
     ~Folder() {
         std::error_code ec;
@@ -398,7 +403,15 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
         leaveWork(state.path(), "4+4");
         const fs::path bad = state / "run-77-1.qor";
         row.make(bad);
-        fs::last_write_time(bad, fs::file_time_type::clock::now() + std::chrono::hours(1));  // the newest
+        // The newest. The Windows C++ library cannot set a folder's time; there the other
+        // session's file is made older instead.
+        std::error_code ec;
+        fs::last_write_time(bad, fs::file_time_type::clock::now() + std::chrono::hours(1), ec);
+        if (ec) {
+            ASSERT_TRUE(fs::is_directory(bad)) << ec.message();
+            for (const std::string& name : state.names("run-", ".qor"))
+                if (state / name != bad) fs::last_write_time(state / name, fs::last_write_time(bad) - std::chrono::hours(1));
+        }
         writeFile(state / "unreadable-run-77-1.qor", "an earlier one");
         const std::string aside = (state / "unreadable-run-77-1-2.qor").string();
         {
