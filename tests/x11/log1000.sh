@@ -35,8 +35,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "log1000: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# A home of its own: nothing of the person's is read or written.
-HOME="$work" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
+# A home and a state folder of its own: nothing of the person's is read or written,
+# and no work left by an earlier run is offered.
+HOME="$work" XDG_STATE_HOME="$work/state" QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Calculator by Quor-9\.0$' | head -n 1)
 [ -n "$window" ] || { echo "log1000: the window did not appear" >&2; cat "$work/program.log" >&2; exit 1; }
