@@ -31,7 +31,7 @@ calc_layer(platform/testing   platform/ui_ops.h)
 # Programs beside it.
 calc_layer(tools              ${CALC_SEES_sheet})
 calc_layer(fuzz               ${CALC_SEES_store} platform/headless)
-calc_layer(bench              ${CALC_SEES_shell} tests/support)
+calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey)
 calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)
@@ -43,6 +43,8 @@ calc_layer(tests/store        ${CALC_SEES_store} ${CALC_TEST_SEES})
 calc_layer(tests/shell        ${CALC_SEES_shell} ${CALC_TEST_SEES})
 calc_layer(tests/tools        ${CALC_SEES_sheet})
 calc_layer(tests/packaging    ${CALC_SEES_packaging})
+# The monkey drives the whole program on the Qt back end.
+calc_layer(tests/monkey       ${CALC_SEES_shell})
 
 # The files that may include Qt's headers and platform/qt: the Qt back end, the
 # program's main, the window benchmarks, and the Qt tests (named qt_* or *_qt_test.cpp).
@@ -50,6 +52,7 @@ set(CALC_QT_SIDE
   "^platform/qt/"
   "^shell/main\\.cpp$"
   "^bench/bench_ui\\.cpp$"
+  "^bench/bench_monkey_memory\\.cpp$"
   "^bench/bare_qt_window/"
   "^tests/[^/]+/qt_[^/]*$"
   "^tests/[^/]+/[^/]*_qt_test\\.cpp$")

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The seeded random monkey on the real window, under an X server of its own (Xvfb),
+# with a scratch HOME and XDG folders. Fails on a crash, a sanitizer report, a
+# window that stops answering for 10 s, or a warning of ours on standard error.
+# The log of every action is kept in the build folder; a failing run is replayed
+# with the same SEED and ACTIONS.
+# Usage: tests/monkey/run.sh [BUILD_DIR]   (default build-asan, already configured)
+# SEED (default 1), ACTIONS (default 2000) and MONKEY_DISPLAY (an X server to use
+# instead of a new Xvfb) may be set.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build=${1:-build-asan}
+seed=${SEED:-1}
+actions=${ACTIONS:-2000}
+program="$build/tests/monkey/calcbyquor-monkey"
+log="$build/monkey.log"
+errors="$build/monkey.stderr"
+
+cmake --build "$build" -j "$(nproc)" --target calcbyquor-monkey >/dev/null
+
+scratch=$(mktemp -d)
+xvfb=
+cleanup() {
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+display=${MONKEY_DISPLAY:-}
+if [ -z "$display" ]; then
+  # Xvfb picks a free display number and writes it to the descriptor.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$scratch/display" ] || { echo "monkey: Xvfb did not start"; exit 1; }
+  display=":$(head -n 1 "$scratch/display")"
+fi
+
+home="$scratch/home"
+mkdir -p "$home"
+cp fuzz/seeds/calc_file/example.qor "$home/example.qor"
+
+status=0
+DISPLAY=$display QT_QPA_PLATFORM=xcb \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+  UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+  LSAN_OPTIONS=suppressions=$PWD/tests/monkey/lsan.supp \
+  timeout 900 "$program" --seed "$seed" --actions "$actions" --log "$log" --scratch "$home" \
+  2>"$errors" || status=$?
+
+fault=
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$errors"; then
+  fault="a sanitizer report"
+elif grep -q "monkey: FAILED" "$errors"; then
+  fault="$(grep -m 1 "monkey: FAILED" "$errors")"
+elif [ "$status" -ne 0 ]; then
+  fault="exit status $status"
+fi
+if [ -n "$fault" ]; then
+  echo "monkey: FAILED ($fault); seed $seed, $actions actions; the last actions ($log):"
+  tail -n 15 "$log"
+  echo "-- standard error ($errors):"
+  grep -v "^monkey: note" "$errors" | head -n 80
+  echo "Replay: SEED=$seed ACTIONS=$actions tests/monkey/run.sh $build"
+  exit 1
+fi
+grep "^monkey: seed" "$errors"
