@@ -74,10 +74,21 @@ private:
 //
 // Every way of pasting (the paste keys, a middle click, the box's own menu) goes to
 // the back end's paste, which lets the window rewrite the text first.
+//
+// Its undo reaches back one edit, as the platform's box does (Undo takes the last
+// edit back, Redo puts it again). Qt's box keeps every edit since the text was last
+// written whole, and a box that a person edits for a long time (a variable, an
+// input that does not pop) would grow with every key: before each edit the box
+// forgets the ones before.
 class EditBox : public QLineEdit {
 public:
     EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste)
         : QLineEdit(parent), paste_(std::move(paste)) {}
+
+    bool event(QEvent* e) override {
+        if (mayEdit(e)) forgetEarlierEdits();
+        return QLineEdit::event(e);
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -128,6 +139,41 @@ protected:
     }
 
 private:
+    // A key that types, deletes, cuts or pastes (not Undo and Redo, which need the
+    // last edit, nor a modifier or a caret key, after which they still find it), a
+    // composed text, a drop, or the middle button's paste of the selection.
+    static bool mayEdit(QEvent* e) {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) return false;
+            const QString typed = k->text();
+            return (!typed.isEmpty() && typed.front().isPrint()) || k->key() == Qt::Key_Backspace ||
+                   k->key() == Qt::Key_Delete || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste);
+        }
+        case QEvent::InputMethod:
+        case QEvent::Drop: return true;
+        case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent*>(e)->button() == Qt::MiddleButton;
+        default: return false;
+        }
+    }
+    // Writing the text it holds empties Qt's history and tells no one (an unchanged
+    // text signals nothing); the caret and the selection are put back as they were.
+    void forgetEarlierEdits() {
+        if (!isUndoAvailable() && !isRedoAvailable()) return;
+        const int caret = cursorPosition();
+        const int start = selectionStart();
+        const int length = static_cast<int>(selectedText().size());
+        setText(text());
+        if (start >= 0 && length > 0) {
+            // A selection made leftwards has its caret at its start.
+            if (caret == start) setSelection(start + length, -length);
+            else setSelection(start, length);
+        } else {
+            setCursorPosition(caret);
+        }
+    }
+
     struct Kept {
         QString text;
         int from, length;

@@ -17,7 +17,7 @@ program="$build/tests/monkey/calcbyquor-monkey"
 log="$build/monkey.log"
 errors="$build/monkey.stderr"
 
-cmake --build "$build" -j "$(nproc)" --target calcbyquor-monkey >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target calcbyquor-monkey >/dev/null
 
 scratch=$(mktemp -d)
 xvfb=

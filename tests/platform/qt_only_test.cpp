@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include "platform/qt/qt_ui.h"
 #include "platform/testing/scripted_responder.h"
 
@@ -104,6 +106,53 @@ TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
     QTest::keySequence(lineEdit(input), QKeySequence::Paste);
     QTest::keySequence(lineEdit(input), QKeySequence::Paste);
     EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "", "12", "1212"}));
+}
+
+// The platform's box undoes one edit and redoes it; each of the two is a change.
+// Moving the caret in between keeps the edit to undo, and an edit keeps the
+// selection it replaces.
+TEST_F(QtBackEnd, TheBoxesUndoTakesBackTheLastEditAndRedoPutsItAgain) {
+    QTest::keyClicks(lineEdit(input), "123");
+    QTest::keyClick(lineEdit(input), Qt::Key_Left);
+    QTest::keyClick(lineEdit(input), Qt::Key_End);
+    QTest::keySequence(lineEdit(input), QKeySequence::Undo);
+    EXPECT_EQ(lineEdit(input)->text(), "12");
+    QTest::keySequence(lineEdit(input), QKeySequence::Undo);
+    EXPECT_EQ(lineEdit(input)->text(), "12") << "undo reaches back one edit";
+    QTest::keySequence(lineEdit(input), QKeySequence::Redo);
+    EXPECT_EQ(lineEdit(input)->text(), "123");
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "123", "12", "123"}));
+
+    QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClicks(lineEdit(input), "9");
+    EXPECT_EQ(lineEdit(input)->text(), "19");
+}
+
+// A box that a person edits for a long time without the program writing it (a
+// variable, an input that does not pop) keeps no history of every key.
+TEST_F(QtBackEnd, EditingABoxForLongKeepsTheHeapFlat) {
+    QLineEdit* box = lineEdit(input);
+    QTest::keyClicks(box, "12");
+    const auto typeAndTakeBack = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(box, Qt::Key_3);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            proc.changes.clear();
+        }
+    };
+    // What malloc has handed out, from its heap and in blocks of their own.
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    typeAndTakeBack(200);
+    const std::size_t before = heapInUse();
+    if (before == 0) GTEST_SKIP() << "this allocator gives no figures (a sanitizer's)";
+    typeAndTakeBack(10000);
+    const std::size_t after = heapInUse();
+    EXPECT_EQ(box->text(), "12");
+    EXPECT_LT(after, before + 32 * 1024) << "the heap grew by " << (after - before) << " bytes over 20,000 keys";
 }
 
 // Answers the first visible dialog of its kind that appears, after letting act()
