@@ -1,16 +1,18 @@
 // The calculator's memory over a long random session on the Qt back end: the
 // monkey (tests/monkey) acts on one program for ACTIONS actions (10,000 unless an
-// argument says otherwise; it never quits the program), and the memory is read
-// after the warm-up (the first tenth) and then at every tenth, each time at the
-// first moment after it when the main window is alone on screen:
+// argument says otherwise; it never quits the program), and the memory is read at
+// every tenth of the run, each time at the first moment after it when the main
+// window is alone on screen with no boxes:
 //   - heap in use: what malloc has handed out and not had back (mallinfo2);
 //   - heap held: what malloc keeps from the system, in use or free;
 //   - resident set: the process's pages in memory (/proc/self/statm).
-// The last line gives the growth per action from the warm-up to the end; flat
-// means a few bytes, against the 300 bytes a session once grew by.
+// The last line gives the growth per action from the end of the warm-up (the first
+// 40 % of the run) to the end; flat means a few bytes, against the 300 bytes a
+// session once grew by.
 //   bench_monkey_memory [ACTIONS] [SEED]
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +21,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "shell/main_window.h"
 #include "tests/monkey/qt_monkey.h"
 
 namespace {
@@ -65,14 +68,15 @@ int main(int argc, char** argv) {
     // the keyboard) would drown the figures.
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
 
-    // Each reading waits for a moment when the main window is alone on screen, so
-    // that open help windows and dialogs do not count as growth.
+    // Each reading waits for a moment when the main window is alone on screen and
+    // holds no boxes, so that open help windows and dialogs, and a window grown
+    // taller, do not count as growth.
     const long tenth = options.actions / 10;
     long nextReading = tenth;
     std::vector<Reading> readings;
     monkey::Monkey monkey(options);
     monkey.setAfterAction([&](long n) {
-        if (n >= nextReading && monkey.onlyMainWindow()) {
+        if (n >= nextReading && monkey.onlyMainWindow() && monkey.mainWindow()->sheet().boxCount() == 0) {
             readings.push_back(read(n));
             nextReading += tenth;
         }
@@ -85,15 +89,18 @@ int main(int argc, char** argv) {
     for (const Reading& r : readings)
         std::printf("  %8ld %10.0f KiB %10.0f KiB %10.0f KiB\n", r.actions, r.heapInUseKiB, r.heapHeldKiB,
                     r.residentKiB);
-    if (readings.size() >= 2) {
-        const Reading& warm = readings.front();
+    // The warm-up: malloc's arenas, Qt's caches and the store fill during the first
+    // few thousand actions.
+    const auto warm = std::find_if(readings.begin(), readings.end(),
+                                   [&](const Reading& r) { return r.actions >= options.actions * 4 / 10; });
+    if (warm != readings.end() && warm + 1 < readings.end()) {
         const Reading& last = readings.back();
-        const double actions = static_cast<double>(last.actions - warm.actions);
-        std::printf("  growth per action after the warm-up: heap in use %.1f bytes, heap held %.1f bytes, "
+        const double actions = static_cast<double>(last.actions - warm->actions);
+        std::printf("  growth per action from %ld to %ld actions: heap in use %.1f bytes, heap held %.1f bytes, "
                     "resident %.1f bytes\n",
-                    (last.heapInUseKiB - warm.heapInUseKiB) * 1024 / actions,
-                    (last.heapHeldKiB - warm.heapHeldKiB) * 1024 / actions,
-                    (last.residentKiB - warm.residentKiB) * 1024 / actions);
+                    warm->actions, last.actions, (last.heapInUseKiB - warm->heapInUseKiB) * 1024 / actions,
+                    (last.heapHeldKiB - warm->heapHeldKiB) * 1024 / actions,
+                    (last.residentKiB - warm->residentKiB) * 1024 / actions);
     }
     return 0;
 }

@@ -27,6 +27,7 @@
 
 #include "platform/qt/qt_ui.h"
 #include "shell/main_window.h"
+#include "store/recovery.h"
 
 namespace monkey {
 
@@ -138,9 +139,16 @@ QWindow* platformWindow(QWidget* w) {
 
 }  // namespace
 
+// The program as its main() starts it, in two halves: the window is made, then
+// (once the monkey is ready to answer what the recovery may ask) the recovery
+// starts and the window is shown.
 struct Monkey::Program {
     Program() : ui(std::make_unique<ui::QtUi>()), window(std::make_unique<shell::MainWindow>(*ui)) {
-        ui->showWindow(window->create());
+        handle = window->create();
+    }
+    void start() {
+        window->startRecovery(store::recoveryFolder());
+        ui->showWindow(handle);
     }
     ~Program() {
         window.reset();
@@ -153,6 +161,7 @@ struct Monkey::Program {
 
     std::unique_ptr<ui::QtUi> ui;
     std::unique_ptr<shell::MainWindow> window;
+    ui::Hwnd handle = 0;
 };
 
 std::string scratchHome(std::string scratch) {
@@ -208,6 +217,7 @@ void Monkey::run() {
         windows_.clear();
         stepper_ = std::make_unique<QObject>();
         schedule();
+        program_->start();
         program_->ui->runMessageLoop();
         stepper_.reset();
         if (done_ < options_.actions && !stopping_) logAction("the program ended; it is started again");
@@ -271,6 +281,8 @@ void Monkey::noticeWindows() {
     });
     for (QWidget* w : fresh) windows_.emplace_back(w);
 }
+
+shell::MainWindow* Monkey::mainWindow() const { return program_ ? program_->window.get() : nullptr; }
 
 bool Monkey::onlyMainWindow() const {
     if (!program_ || QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;

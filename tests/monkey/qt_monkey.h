@@ -1,7 +1,7 @@
 // A seeded random monkey on the calculator's real window.
 //
 // It starts the program as its main() does (the main window on the Qt back end,
-// the real dialogs) and acts on it as a careless person would: keys (digits,
+// its recovery file, the real dialogs) and acts on it as a careless person would: keys (digits,
 // operators, letters and names, BackSpace, Delete, the arrows, Tab, Return,
 // Escape, the clipboard keys), mouse clicks anywhere in a window, every menu
 // command by its mnemonic (Alt and the menu's letter, then the item's letter),
@@ -33,6 +33,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace shell {
+class MainWindow;
+}
 
 namespace monkey {
 
@@ -73,6 +77,8 @@ public:
     std::string lastAction() const;
     // True when the main window is the only window open and no menu is down.
     bool onlyMainWindow() const;
+    // The program's main window, or null between two programs.
+    shell::MainWindow* mainWindow() const;
     // Called after each action with the number done so far (the memory benchmark
     // reads the heap there).
     void setAfterAction(std::function<void(long)> after) { after_ = std::move(after); }
