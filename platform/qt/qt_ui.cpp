@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -24,6 +25,12 @@
 #include "platform/qt/qt_ui_impl.h"
 
 namespace ui {
+
+namespace {
+
+constexpr int PIXMAP_CACHE_KIB = 512;
+
+}  // namespace
 
 // --- the records and the widgets behind them ---
 
@@ -174,6 +181,11 @@ void QtUi::Impl::timerStopped(Hwnd h, int id) {
 QtUi::QtUi() : d_(std::make_unique<Impl>(*this)) {
     // Windows end only through the window procedures; the program ends only by postQuit.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every file dialog paints icons of its own, which Qt's pixmap cache keeps under
+    // keys that never come again, up to its limit (10 MB): a session grew by that
+    // much before the cache was full. What a window of ours draws again (the style's
+    // pieces of its controls) takes a few dozen kilobytes.
+    QPixmapCache::setCacheLimit(PIXMAP_CACHE_KIB);
     d_->defaultResponder.setOwnerLookup([this](Hwnd h) { return widget(h); });
     // The session manager asks the program to keep its data before the session ends;
     // a loop that ends without postQuit (the platform quits the program) is told the same.

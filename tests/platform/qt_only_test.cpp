@@ -155,6 +155,39 @@ TEST_F(QtBackEnd, EditingABoxForLongKeepsTheHeapFlat) {
     EXPECT_LT(after, before + 32 * 1024) << "the heap grew by " << (after - before) << " bytes over 20,000 keys";
 }
 
+// Every file dialog brings icons of its own, and Qt keeps their pictures in its
+// pixmap cache under keys that never come again; the back end keeps that cache
+// small, so that dialogs coming and going do not grow the heap for long.
+TEST_F(QtBackEnd, DialogsComingAndGoingKeepTheHeapFlat) {
+    const auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    QTemporaryDir folder;
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::Open;
+    request.title = "Open File";
+    request.filters = {{"CalcByQuor Files (*.qor)", "*.qor"}};
+    request.proposedName = folder.filePath("Saved.qor").toStdString();
+    const auto openAndCancel = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            QTimer::singleShot(0, [] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    dialog->grab();  // painted, as on a screen
+                    dialog->reject();
+                }
+            });
+            ASSERT_EQ(qt.fileDialog(request), std::nullopt);
+        }
+    };
+    openAndCancel(20);
+    const std::size_t before = heapInUse();
+    if (before == 0) GTEST_SKIP() << "this allocator gives no figures (a sanitizer's)";
+    openAndCancel(100);
+    const std::size_t after = heapInUse();
+    EXPECT_LT(after, before + 1024 * 1024) << "the heap grew by " << (after - before) << " bytes over 100 dialogs";
+}
+
 // Answers the first visible dialog of its kind that appears, after letting act()
 // run while it is open; gives up (dismissing every box) after five seconds.
 template <class Dialog>
