@@ -27,9 +27,12 @@ calc_layer(shell              ${CALC_SEES_store})
 calc_layer(platform/common    platform/ui_ops.h)
 calc_layer(platform/headless  platform/ui_ops.h platform/common)
 calc_layer(platform/qt        platform/ui_ops.h platform/common)
+calc_layer(platform/win32     platform/ui_ops.h platform/common)
 calc_layer(platform/testing   platform/ui_ops.h)
 # Programs beside it.
 calc_layer(tools              ${CALC_SEES_sheet})
+# The Windows program: the shell on the Win32 back end.
+calc_layer(windows            ${CALC_SEES_shell} platform/win32)
 calc_layer(fuzz               ${CALC_SEES_store} platform/headless)
 calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey)
 calc_layer(packaging          ${CALC_SEES_shell})

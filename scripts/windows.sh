@@ -76,6 +76,15 @@ else
     | { grep -Ev "$passed" || true; }
 fi
 
+step "calcbyquor.exe: one file, stripped under 5 MB"
+"${MINGW_STRIP:-x86_64-w64-mingw32-strip}" -o "$build/calcbyquor-stripped.exe" "$build/windows/calcbyquor.exe"
+size=$(stat -c %s "$build/calcbyquor-stripped.exe")
+echo "calcbyquor.exe: $size bytes stripped"
+[ "$size" -lt $((5 << 20)) ] || { echo "calcbyquor.exe is 5 MB or more" >&2; exit 1; }
+
+step "the Windows program under Wine on Xvfb: 12+5-3 typed, the answer read back"
+bash tests/wine/type_12_5_3.sh "$build/windows/calcbyquor.exe"
+
 step "the Windows numbers against the Linux build's"
 reference="$build/linux-reference"
 quietly "$reference/configure.log" "$CONFIGURE_NOISE" \
