@@ -6,13 +6,12 @@
 //   - heap in use: what malloc has handed out and not had back (mallinfo2);
 //   - heap held: what malloc keeps from the system, in use or free;
 //   - resident set: the process's pages in memory (/proc/self/statm).
-// The last line gives the growth per action from the end of the warm-up (the first
-// 40 % of the run) to the end; flat means a few bytes, against the 300 bytes a
-// session once grew by.
+// The last line gives the growth per action after the warm-up (the first 40 % of
+// the run), the slope through the readings; flat means a few bytes, against the 300
+// bytes a session once grew by.
 //   bench_monkey_memory [ACTIONS] [SEED]
 #include <QApplication>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
     monkey.setAfterAction([&](long n) {
         if (n >= nextReading && monkey.onlyMainWindow() && monkey.mainWindow()->sheet().boxCount() == 0) {
             readings.push_back(read(n));
-            nextReading += tenth;
+            while (nextReading <= n) nextReading += tenth;
         }
     });
     monkey.run();
@@ -90,17 +89,32 @@ int main(int argc, char** argv) {
         std::printf("  %8ld %10.0f KiB %10.0f KiB %10.0f KiB\n", r.actions, r.heapInUseKiB, r.heapHeldKiB,
                     r.residentKiB);
     // The warm-up: malloc's arenas, Qt's caches and the store fill during the first
-    // few thousand actions.
-    const auto warm = std::find_if(readings.begin(), readings.end(),
-                                   [&](const Reading& r) { return r.actions >= options.actions * 4 / 10; });
-    if (warm != readings.end() && warm + 1 < readings.end()) {
-        const Reading& last = readings.back();
-        const double actions = static_cast<double>(last.actions - warm->actions);
+    // few thousand actions. The growth after it is the slope of the line that fits
+    // the readings best, so that one reading taken at a busy moment does not bend it.
+    std::vector<Reading> after;
+    for (const Reading& r : readings)
+        if (r.actions >= options.actions * 4 / 10) after.push_back(r);
+    if (after.size() >= 3) {
+        const auto slope = [&](double Reading::*field) {
+            double mx = 0, my = 0;
+            for (const Reading& r : after) {
+                mx += static_cast<double>(r.actions);
+                my += r.*field;
+            }
+            mx /= static_cast<double>(after.size());
+            my /= static_cast<double>(after.size());
+            double sxy = 0, sxx = 0;
+            for (const Reading& r : after) {
+                const double dx = static_cast<double>(r.actions) - mx;
+                sxy += dx * (r.*field - my);
+                sxx += dx * dx;
+            }
+            return sxx > 0 ? sxy / sxx * 1024 : 0.0;  // bytes per action
+        };
         std::printf("  growth per action from %ld to %ld actions: heap in use %.1f bytes, heap held %.1f bytes, "
                     "resident %.1f bytes\n",
-                    warm->actions, last.actions, (last.heapInUseKiB - warm->heapInUseKiB) * 1024 / actions,
-                    (last.heapHeldKiB - warm->heapHeldKiB) * 1024 / actions,
-                    (last.residentKiB - warm->residentKiB) * 1024 / actions);
+                    after.front().actions, after.back().actions, slope(&Reading::heapInUseKiB),
+                    slope(&Reading::heapHeldKiB), slope(&Reading::residentKiB));
     }
     return 0;
 }

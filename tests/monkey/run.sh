@@ -5,8 +5,9 @@
 # The log of every action is kept in the build folder; a failing run is replayed
 # with the same SEED and ACTIONS.
 # Usage: tests/monkey/run.sh [BUILD_DIR]   (default build-asan, already configured)
-# SEED (default 1), ACTIONS (default 2000) and MONKEY_DISPLAY (an X server to use
-# instead of a new Xvfb) may be set.
+# SEED (default 1), ACTIONS (default 2000), MONKEY_OUT (the folder for the log and
+# the standard error, default the build folder; one for each of runs side by side)
+# and MONKEY_DISPLAY (an X server to use instead of a new Xvfb) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,8 +15,10 @@ build=${1:-build-asan}
 seed=${SEED:-1}
 actions=${ACTIONS:-2000}
 program="$build/tests/monkey/calcbyquor-monkey"
-log="$build/monkey.log"
-errors="$build/monkey.stderr"
+out=${MONKEY_OUT:-$build}
+mkdir -p "$out"
+log="$out/monkey.log"
+errors="$out/monkey.stderr"
 
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target calcbyquor-monkey >/dev/null
 
@@ -52,6 +55,9 @@ DISPLAY=$display QT_QPA_PLATFORM=xcb \
   timeout 900 "$program" --seed "$seed" --actions "$actions" --log "$log" --scratch "$home" \
   2>"$errors" || status=$?
 
+# What may stand on standard error besides the monkey's own lines: the leak
+# checker's table of the suppressions it used.
+stray=$(grep -vE '^monkey: |^-+$|^Suppressions used:|^ +count +bytes +template|^ +[0-9]+ +[0-9]+ +[^ ]+$|^$' "$errors" || true)
 fault=
 if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$errors"; then
   fault="a sanitizer report"
@@ -59,6 +65,8 @@ elif grep -q "monkey: FAILED" "$errors"; then
   fault="$(grep -m 1 "monkey: FAILED" "$errors")"
 elif [ "$status" -ne 0 ]; then
   fault="exit status $status"
+elif [ -n "$stray" ]; then
+  fault="output on standard error that is not the monkey's"
 fi
 if [ -n "$fault" ]; then
   echo "monkey: FAILED ($fault); seed $seed, $actions actions; the last actions ($log):"
