@@ -258,8 +258,8 @@ void Monkey::step() {
     if (after_) after_(done_);
 }
 
-// Windows that appeared take the keyboard, in a fixed order; windows that went
-// give it back to the one that had it before.
+// Windows that appeared take the keyboard, in a fixed order, but for those shown
+// without activation; windows that went give it back to the one that had it before.
 void Monkey::noticeWindows() {
     std::vector<QWidget*> visible;
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -279,7 +279,14 @@ void Monkey::noticeWindows() {
         };
         return key(a) < key(b);
     });
-    for (QWidget* w : fresh) windows_.emplace_back(w);
+    for (QWidget* w : fresh) {
+        // A window shown without being activated (a notice that does not take the
+        // keyboard) goes under the one that has it.
+        if (w->testAttribute(Qt::WA_ShowWithoutActivating) && !windows_.empty())
+            windows_.emplace(windows_.end() - 1, w);
+        else
+            windows_.emplace_back(w);
+    }
 }
 
 shell::MainWindow* Monkey::mainWindow() const { return program_ ? program_->window.get() : nullptr; }
@@ -364,6 +371,7 @@ void Monkey::programAction(QWidget* window) {
     if (help && helpWindows > 3) closeWindow(window);
     else if (r < 50) randomKey(window);
     else if (r < 62) typeToken(window);
+    else if (r < 68) clickButton(window);
     else if (r < 75) clickIn(window);
     else if (r < 91) menuCommand(window);
     else if (r < 97 && windows_.size() > 1) {
@@ -387,6 +395,18 @@ void Monkey::randomKey(QWidget* window) {
 }
 
 void Monkey::typeToken(QWidget* window) {
+    if (chance(10)) {
+        // A long column in one go: the sheet's deepest states (the last box it
+        // takes, a window at its tallest) come only so.
+        const std::string term = std::to_string(1 + pick(9)) + (chance(50) ? "+" : "-");
+        const std::uint64_t terms = 5 + pick(26);
+        std::string column;
+        for (std::uint64_t i = 0; i < terms; ++i) column += term;
+        logAction("type the column \"" + column + "\" to " +
+                  describe(window->focusWidget() ? window->focusWidget() : window));
+        typeText(window, column);
+        return;
+    }
     const char* token = TOKENS[pick(std::size(TOKENS))];
     logAction(std::string("type \"") + token + "\" to " + describe(window->focusWidget() ? window->focusWidget() : window));
     typeText(window, token);
@@ -399,6 +419,21 @@ void Monkey::clickIn(QWidget* window) {
                     static_cast<int>(pick(static_cast<std::uint64_t>(target->height()))));
     logAction("click " + describe(target) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
     click(target, at);
+}
+
+// The buttons are few among the window's parts, and what they do (Clear, and
+// Clear/Save into a store that fills) needs many presses.
+void Monkey::clickButton(QWidget* window) {
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisible() && b->window() == window) buttons.push_back(b);
+    if (buttons.empty()) {
+        clickIn(window);
+        return;
+    }
+    QPushButton* b = buttons[pick(buttons.size())];
+    logAction("click the button '" + b->text().toStdString() + "' in " + quoted(window->windowTitle()));
+    click(b, b->rect().center());
 }
 
 // A menu command as the keyboard gives it: Alt and the menu's letter open the

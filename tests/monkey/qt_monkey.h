@@ -2,8 +2,9 @@
 //
 // It starts the program as its main() does (the main window on the Qt back end,
 // its recovery file, the real dialogs) and acts on it as a careless person would: keys (digits,
-// operators, letters and names, BackSpace, Delete, the arrows, Tab, Return,
-// Escape, the clipboard keys), mouse clicks anywhere in a window, every menu
+// operators, letters and names, long columns of terms, BackSpace, Delete, the
+// arrows, Tab, Return, Escape, the clipboard keys), mouse clicks anywhere in a
+// window and on its buttons, every menu
 // command by its mnemonic (Alt and the menu's letter, then the item's letter),
 // closing windows, and an answer to every dialog it meets: a button of a message
 // box, Cancel or a path in its scratch folder for a file dialog, Cancel for the
@@ -102,6 +103,7 @@ private:
     void randomKey(QWidget* window);
     void typeToken(QWidget* window);
     void clickIn(QWidget* window);
+    void clickButton(QWidget* window);
     void menuCommand(QWidget* window);
     void closeWindow(QWidget* window);
 
