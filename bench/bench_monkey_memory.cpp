@@ -11,6 +11,7 @@
 // bytes a session once grew by.
 //   bench_monkey_memory [ACTIONS] [SEED]
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,5 +117,6 @@ int main(int argc, char** argv) {
                     after.front().actions, after.back().actions, slope(&Reading::heapInUseKiB),
                     slope(&Reading::heapHeldKiB), slope(&Reading::residentKiB));
     }
+    QDir(QString::fromStdString(options.scratch)).removeRecursively();
     return 0;
 }
