@@ -243,7 +243,7 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
     QWidget* host = p->topLevel ? p->client.data() : p->widget.data();
     QtWindow* r = d_->table.addControl<QtWindow>(parent, cls, style, id);
     const Hwnd h = r->handle;
-    const ControlSpec spec{text, style, rect};
+    const ControlShape shape{text, style, rect};
     // Creation sends no notification.
     const OwnEdit quiet = d_->ownEdit();
     QWidget* w = nullptr;
@@ -251,14 +251,14 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
     case ControlClass::Edit:
         if (style & ES_MULTILINE) {
             r->multiLineText = std::string(text);
-            w = makeMultiLineEdit(host, spec, d_->personalChange(h));
+            w = makeMultiLineEdit(host, shape, d_->personalChange(h));
         } else {
-            w = makeLineEdit(host, spec, d_->personalChange(h),
+            w = makeLineEdit(host, shape, d_->personalChange(h),
                              [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); });
         }
         break;
-    case ControlClass::Static: w = makeStatic(host, spec); break;
-    case ControlClass::Button: w = makeButton(host, spec, [d = d_.get(), h] { d->table.notifyClicked(h); }); break;
+    case ControlClass::Static: w = makeStatic(host, shape); break;
+    case ControlClass::Button: w = makeButton(host, shape, [d = d_.get(), h] { d->table.notifyClicked(h); }); break;
     }
     r->widget = w;
     d_->byWidget[w] = h;

@@ -298,9 +298,9 @@ void DropDownMenu::keyPressEvent(QKeyEvent* e) {
 
 // --- one maker for each control class ---
 
-QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited,
+QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
                       std::function<void(QClipboard::Mode)> paste) {
-    const std::uint32_t style = spec.style;
+    const std::uint32_t style = shape.style;
     auto* e = new EditBox(host, std::move(paste));
     e->setFrame((style & WS_BORDER) != 0);
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -314,14 +314,14 @@ QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void
     // Typing, and the box's own clipboard keys and context menu, edit through
     // textEdited, once per change; the back end's own writes are reported by itself.
     QObject::connect(e, &QLineEdit::textEdited, e, std::move(edited));
-    e->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    e->setText(qs(spec.text));
+    e->setGeometry(shape.rect.x, shape.rect.y, shape.rect.w, shape.rect.h);
+    e->setText(qs(shape.text));
     e->setCursorPosition(0);
     return e;
 }
 
-QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> changed) {
-    const std::uint32_t style = spec.style;
+QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed) {
+    const std::uint32_t style = shape.style;
     auto* e = new QPlainTextEdit(host);
     e->setReadOnly((style & ES_READONLY) != 0);
     e->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
@@ -330,13 +330,13 @@ QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function
     e->setFrameShape((style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
     e->setTabStopDistance(8 * QFontMetrics(e->font()).averageCharWidth());
     QObject::connect(e, &QPlainTextEdit::textChanged, e, std::move(changed));
-    e->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    e->setPlainText(toDisplayLines(spec.text));
+    e->setGeometry(shape.rect.x, shape.rect.y, shape.rect.w, shape.rect.h);
+    e->setPlainText(toDisplayLines(shape.text));
     return e;
 }
 
-QWidget* makeStatic(QWidget* host, const ControlSpec& spec) {
-    const std::uint32_t style = spec.style;
+QWidget* makeStatic(QWidget* host, const ControlShape& shape) {
+    const std::uint32_t style = shape.style;
     auto* l = new QLabel(host);
     l->setAlignment(((style & SS_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     l->setTextFormat(Qt::PlainText);
@@ -349,22 +349,22 @@ QWidget* makeStatic(QWidget* host, const ControlSpec& spec) {
     QPalette pal = l->palette();
     pal.setColor(QPalette::Window, buttonFace());
     l->setPalette(pal);
-    const Rect r = spec.rect;
-    if (spec.text.empty() && (r.h <= 2 || r.w <= 2) && !(style & WS_BORDER)) {
+    const Rect r = shape.rect;
+    if (shape.text.empty() && (r.h <= 2 || r.w <= 2) && !(style & WS_BORDER)) {
         l->setFrameShape(r.h <= 2 ? QFrame::HLine : QFrame::VLine);
         l->setFrameShadow(QFrame::Sunken);
     }
     l->setGeometry(r.x, r.y, r.w, r.h);
-    l->setText(qs(spec.text));
+    l->setText(qs(shape.text));
     return l;
 }
 
-QWidget* makeButton(QWidget* host, const ControlSpec& spec, std::function<void()> clicked) {
+QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked) {
     auto* b = new QPushButton(host);
     b->setAutoDefault(false);
     QObject::connect(b, &QPushButton::clicked, b, std::move(clicked));
-    b->setGeometry(spec.rect.x, spec.rect.y, spec.rect.w, spec.rect.h);
-    b->setText(qs(spec.text));
+    b->setGeometry(shape.rect.x, shape.rect.y, shape.rect.w, shape.rect.h);
+    b->setText(qs(shape.text));
     return b;
 }
 

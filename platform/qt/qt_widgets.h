@@ -89,16 +89,16 @@ protected:
 // One maker for each control class: the widget inside host, styled, placed at its
 // designed rectangle and holding its first text. The callbacks are how the widget
 // reports a person's edit or click.
-struct ControlSpec {
+struct ControlShape {
     std::string_view text;
     std::uint32_t style = 0;
     Rect rect;
 };
 // paste: a person pastes from the clipboard (or, with a middle click, the selection).
-QWidget* makeLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> edited,
+QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
                       std::function<void(QClipboard::Mode)> paste);
-QWidget* makeMultiLineEdit(QWidget* host, const ControlSpec& spec, std::function<void()> changed);
-QWidget* makeStatic(QWidget* host, const ControlSpec& spec);
-QWidget* makeButton(QWidget* host, const ControlSpec& spec, std::function<void()> clicked);
+QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
+QWidget* makeStatic(QWidget* host, const ControlShape& shape);
+QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);
 
 }  // namespace ui
