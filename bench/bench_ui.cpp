@@ -88,18 +88,30 @@ private:
     std::filesystem::path path_;
 };
 
-void keystroke(benchmark::State& state, const char* term, int code, const char* text) {
-    const int boxes = static_cast<int>(state.range(0));
+// The program's window, shown, keeping its recovery file in a scratch folder as the
+// program does, every prompt dismissed.
+struct ShownWindow {
+    ShownWindow() {
+        ui.setResponder(&dismisser);
+        const ui::Hwnd main = window.create();
+        window.startRecovery(folder.path());
+        ui.showWindow(main);
+        QApplication::processEvents();
+        input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
+    }
     ui::QtUi ui;
     Dismisser dismisser;
-    ui.setResponder(&dismisser);
-    shell::MainWindow window(ui);
+    shell::MainWindow window{ui};
     ScratchFolder folder;
-    const ui::Hwnd main = window.create();
-    window.startRecovery(folder.path());
-    ui.showWindow(main);
-    QApplication::processEvents();
-    auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
+    QLineEdit* input = nullptr;
+};
+
+void keystroke(benchmark::State& state, const char* term, int code, const char* text) {
+    const int boxes = static_cast<int>(state.range(0));
+    ShownWindow shown;
+    shell::MainWindow& window = shown.window;
+    Dismisser& dismisser = shown.dismisser;
+    QLineEdit* input = shown.input;
     for (int i = 0; i < boxes; ++i) keys(input, term);
     if (window.sheet().boxCount() != boxes) {
         state.SkipWithError("the sheet did not reach the wanted number of boxes");
@@ -121,16 +133,9 @@ void Keystroke(benchmark::State& state) { keystroke(state, "1+", Qt::Key_5, "5")
 BENCHMARK(Keystroke)->ArgName("boxes")->Arg(0)->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RecoveryWrite(benchmark::State& state) {
-    ui::QtUi ui;
-    Dismisser dismisser;
-    ui.setResponder(&dismisser);
-    shell::MainWindow window(ui);
-    ScratchFolder folder;
-    const ui::Hwnd main = window.create();
-    window.startRecovery(folder.path());
-    ui.showWindow(main);
-    QApplication::processEvents();
-    auto* input = qobject_cast<QLineEdit*>(ui.widget(window.sheet().controls().inputBox));
+    ShownWindow shown;
+    shell::MainWindow& window = shown.window;
+    QLineEdit* input = shown.input;
     const auto fill = [&] {
         for (int i = 0; i < 29; ++i) keys(input, "1234.56+");
     };
