@@ -10,6 +10,7 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <commctrl.h>
 #include <commdlg.h>
 #include <winspool.h>
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr wchar_t WINDOW_CLASS[] = L"CalcByQuorWindow";
 constexpr UINT_PTR NOTICE_OK_ID = 1;
+constexpr COLORREF MARK_COLOUR = RGB(255, 200, 200);  // a marked box stands out in pale red
 
 std::wstring wide(std::string_view text) {
     if (text.empty()) return {};
@@ -81,6 +83,9 @@ struct WinWindow : WindowRecord {
     HICON icon = nullptr;
     int maxLength = 0;
     WNDPROC editProc = nullptr;  // the EDIT class's own procedure, under ours
+    std::wstring lastText;       // an edit's text as last notified: a key that changes nothing is no change
+    HWND returnTo = nullptr;     // a notice: the window that had the keyboard when it came
+    HWND returnFocus = nullptr;  // and the control in it
 };
 
 struct WinMenu : MenuRecord {
@@ -227,7 +232,8 @@ struct Win32Ui::Impl : WindowHooks {
     std::map<HWND, Hwnd> handles;
     int ownWrites = 0;  // inside a write of our own: the system's EN_CHANGE is not typing
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HBRUSH markBrush = CreateSolidBrush(RGB(255, 236, 160));
+    HBRUSH markBrush = CreateSolidBrush(MARK_COLOUR);
+    HWND tooltips = nullptr;  // one tooltip window for every mark
 
     static Impl* instance;
 
@@ -256,10 +262,17 @@ struct Win32Ui::Impl : WindowHooks {
         handles.erase(hwnd);
         w.hwnd = nullptr;
         if (hwnd) {
+            if (w.marked) removeTooltip(hwnd);
             // The focus goes back to the window, not nowhere.
             if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
             if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
+            const bool hadKeyboard = w.notice && GetActiveWindow() == hwnd;
             DestroyWindow(hwnd);
+            // A notice the person moved to hands the keyboard back to where it came from.
+            if (hadKeyboard && IsWindow(w.returnTo)) {
+                SetActiveWindow(w.returnTo);
+                if (IsWindow(w.returnFocus)) SetFocus(w.returnFocus);
+            }
         }
         if (w.brush) DeleteObject(w.brush);
         if (w.icon) DestroyIcon(w.icon);
@@ -309,16 +322,60 @@ struct Win32Ui::Impl : WindowHooks {
             if (HWND hwnd = hwndOf(h)) DrawMenuBar(hwnd);
     }
 
-    // A change of edit control h that the system reported: typing, cut, paste.
+    // A change of edit control h that the system reported: typing, cut, paste. A key
+    // the box refused (it is full) changed nothing, whatever the system says.
     void systemChanged(Hwnd h) {
-        if (ownWrites == 0) table.notifyChange(h);
+        WinWindow* w = window(h);
+        if (ownWrites != 0 || !w) return;
+        std::wstring now = windowText(w->hwnd);
+        if (now == w->lastText) return;
+        w->lastText = std::move(now);
+        table.notifyChange(h);
     }
 
     // Sets an edit control's text without the system's notification counting.
-    void writeQuietly(HWND hwnd, const std::wstring& text) {
+    void writeQuietly(WinWindow& w, const std::wstring& text) {
         ++ownWrites;
-        SetWindowTextW(hwnd, text.c_str());
+        SetWindowTextW(w.hwnd, text.c_str());
         --ownWrites;
+        w.lastText = windowText(w.hwnd);
+    }
+
+    HWND tooltipWindow() {
+        if (!tooltips) {
+            tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+        }
+        return tooltips;
+    }
+    static TOOLINFOW toolFor(HWND control) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = GetParent(control);
+        tool.uId = reinterpret_cast<UINT_PTR>(control);
+        return tool;
+    }
+    void setTooltip(HWND control, const std::wstring& text) {
+        removeTooltip(control);
+        TOOLINFOW tool = toolFor(control);
+        tool.lpszText = const_cast<wchar_t*>(text.c_str());
+        SendMessageW(tooltipWindow(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    void removeTooltip(HWND control) {
+        if (!tooltips) return;
+        TOOLINFOW tool = toolFor(control);
+        SendMessageW(tooltips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+
+    // A shortcut key pressed in one of our windows: true when it chose a menu item.
+    bool shortcutKey(HWND hwnd, const MSG& key) {
+        const Hwnd window = handleOf(GetAncestor(hwnd, GA_ROOT));
+        const int id = window ? shortcutCommand(window, key) : 0;
+        if (id == 0) return false;
+        table.command(window, id);
+        return true;
     }
 
     // A shortcut of the active window's menu bar for this key, or 0.
@@ -374,6 +431,12 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     WinWindow* w = window(h);
     if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const MSG key{hwnd, message, wParam, lParam, 0, {}};
+        if (shortcutKey(hwnd, key)) return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
     case WM_COMMAND: {
         const int code = HIWORD(wParam);
         const int id = LOWORD(wParam);
@@ -438,7 +501,7 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         const WinWindow* c = window(handleOf(reinterpret_cast<HWND>(lParam)));
         HDC dc = reinterpret_cast<HDC>(wParam);
         if (c && c->marked) {
-            SetBkColor(dc, RGB(255, 236, 160));
+            SetBkColor(dc, MARK_COLOUR);
             return reinterpret_cast<LRESULT>(markBrush);
         }
         // Statics and read-only boxes stand on the window's colour.
@@ -457,6 +520,13 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     const Hwnd h = handleOf(hwnd);
     WinWindow* w = window(h);
     WNDPROC base = w ? w->editProc : reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"CalcByQuorEdit"));
+    if (w && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+        const MSG key{hwnd, message, wParam, lParam, 0, {}};
+        if (shortcutKey(hwnd, key)) return 0;
+    }
+    if (w && message == WM_CHAR && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) && wParam >= 0x20) {
+        return 0;  // Ctrl or Alt with a letter types nothing
+    }
     if (w && message == WM_PASTE && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0) {
         // The window's procedure decides what goes in.
         std::string text = withoutCr(ui.clipboardText());
@@ -475,6 +545,8 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 Win32Ui::Win32Ui() : d_(std::make_unique<Impl>(*this)) {
     Impl::instance = d_.get();
     d_->realDialogs.windowOf = [](Hwnd h) { return Impl::instance ? Impl::instance->hwndOf(h) : nullptr; };
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
     cls.lpfnWndProc = topLevelProc;
@@ -488,11 +560,22 @@ Win32Ui::Win32Ui() : d_(std::make_unique<Impl>(*this)) {
 Win32Ui::~Win32Ui() {
     std::vector<Hwnd> windows = d_->table.topLevelWindows();
     for (Hwnd h : windows) d_->table.destroy(h);
+    if (d_->tooltips) DestroyWindow(d_->tooltips);
     DeleteObject(d_->markBrush);
     Impl::instance = nullptr;
 }
 
 Responder& Win32Ui::defaultResponder() { return d_->realDialogs; }
+
+void* Win32Ui::nativeWindow(Hwnd h) const { return d_->hwndOf(h); }
+
+void* Win32Ui::tooltipWindow() const { return d_->tooltips; }
+
+Hwnd Win32Ui::handleOf(void* native) const {
+    for (HWND hwnd = static_cast<HWND>(native); hwnd; hwnd = GetParent(hwnd))
+        if (const Hwnd h = d_->handleOf(hwnd)) return h;
+    return 0;
+}
 
 // --- windows and controls ---
 
@@ -571,8 +654,14 @@ Rect Win32Ui::windowRect(Hwnd h) const {
 }
 
 Size Win32Ui::clientSize(Hwnd h) const {
-    HWND hwnd = d_->hwndOf(h);
+    const WinWindow* w = d_->window(h);
+    HWND hwnd = w ? w->hwnd : nullptr;
     if (!hwnd) return {};
+    // A control's client area is the whole control at the layer, its frame included.
+    if (!w->topLevel) {
+        const Rect r = windowRect(h);
+        return {r.w, r.h};
+    }
     RECT r{};
     GetClientRect(hwnd, &r);
     return {r.right - r.left, r.bottom - r.top};
@@ -629,7 +718,7 @@ void Win32Ui::setText(Hwnd h, std::string_view text) {
         if (w->maxLength > 0 && value.size() > static_cast<std::size_t>(w->maxLength))
             value.resize(static_cast<std::size_t>(w->maxLength));
         if (w->style & ES_MULTILINE) value = withCrLf(value);
-        d_->writeQuietly(w->hwnd, value);
+        d_->writeQuietly(*w, value);
         d_->table.notifyChange(h);  // once, also for an unchanged text
         return;
     }
@@ -653,7 +742,7 @@ void Win32Ui::setMaxLength(Hwnd h, int maxChars) {
     // EM_LIMITTEXT leaves a longer text as it is: the box must hold no more.
     const std::wstring text = windowText(w->hwnd);
     if (w->maxLength > 0 && text.size() > static_cast<std::size_t>(w->maxLength))
-        d_->writeQuietly(w->hwnd, text.substr(0, static_cast<std::size_t>(w->maxLength)));
+        d_->writeQuietly(*w, text.substr(0, static_cast<std::size_t>(w->maxLength)));
 }
 
 void Win32Ui::keyRight(Hwnd h) {
@@ -809,7 +898,10 @@ void Win32Ui::setResponder(Responder* responder) { d_->responder = responder ? r
 
 Hwnd Win32Ui::showNotice(std::string_view text, std::string_view caption, std::uint32_t flags) {
     (void)flags;
+    HWND returnTo = GetActiveWindow(), returnFocus = GetFocus();
     WinWindow& w = d_->table.addNotice<WinWindow>();
+    w.returnTo = returnTo;
+    w.returnFocus = returnFocus;
     const std::wstring body = withCrLf(wide(text));
     // Sized to the text: the lines in the message font, an OK button under them.
     HDC screen = GetDC(nullptr);
@@ -867,6 +959,7 @@ void Win32Ui::setMark(Hwnd h, std::string_view tooltip) {
     if (!w || w->topLevel) return;
     w->marked = true;
     w->markTooltip = std::string(tooltip);
+    d_->setTooltip(w->hwnd, wide(tooltip));
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 
@@ -875,6 +968,7 @@ void Win32Ui::clearMark(Hwnd h) {
     if (!w || !w->marked) return;
     w->marked = false;
     w->markTooltip.clear();
+    d_->removeTooltip(w->hwnd);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 

@@ -34,6 +34,13 @@ public:
     // dialogs, the print dialog.
     Responder& defaultResponder();
 
+    // For tests: the HWND behind a handle (as void*, so that this header needs no
+    // <windows.h>), and the handle of an HWND or of the nearest window above it.
+    void* nativeWindow(Hwnd h) const;
+    Hwnd handleOf(void* hwnd) const;
+    // The tooltip window that shows the marks' texts; null before the first mark.
+    void* tooltipWindow() const;
+
     struct Impl;
 
 private:

@@ -1,0 +1,190 @@
+// The contract suite over the Win32 back end, under Wine or Windows with a display:
+// keys go to the real EDIT controls as the window messages a keyboard makes.
+#include <gtest/gtest.h>
+
+#include "platform/win32/win32_ui.h"
+#include "tests/platform/backend.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace platform_test {
+namespace {
+
+std::wstring wide(std::string_view text) {
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+class Win32Backend : public Backend {
+public:
+    ui::UiOps& ui() override { return ui_; }
+    void type(ui::Hwnd box, std::string_view keys) override {
+        HWND hwnd = native(box);
+        for (wchar_t c : wide(keys)) {
+            SendMessageW(hwnd, WM_CHAR, c, 1);
+            settle();
+        }
+    }
+    void select(ui::Hwnd box, int start, int end) override { SendMessageW(native(box), EM_SETSEL, start, end); }
+    int caret(ui::Hwnd box) override { return selection(box).second; }
+    std::pair<int, int> selection(ui::Hwnd box) override {
+        DWORD start = 0, end = 0;
+        SendMessageW(native(box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return {static_cast<int>(start), static_cast<int>(end)};
+    }
+    void clickButton(ui::Hwnd button) override {
+        SendMessageW(native(button), BM_CLICK, 0, 0);
+        settle();
+    }
+    void chooseMenuItem(ui::Hwnd window, int barPos, int itemPos) override {
+        HMENU bar = GetMenu(native(window));
+        HMENU menu = bar ? GetSubMenu(bar, barPos) : nullptr;
+        const UINT id = menu ? GetMenuItemID(menu, itemPos) : static_cast<UINT>(-1);
+        if (id != static_cast<UINT>(-1)) SendMessageW(native(window), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        settle();
+    }
+    // Real keys, through the system's input queue: they go where a keyboard's would,
+    // into an open menu first.
+    void typeAtFocus(std::string_view keys) override {
+        for (wchar_t c : wide(keys)) {
+            INPUT in[2] = {};
+            for (INPUT& i : in) {
+                i.type = INPUT_KEYBOARD;
+                i.ki.wScan = c;
+                i.ki.dwFlags = KEYEVENTF_UNICODE;
+            }
+            in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+            SendInput(2, in, sizeof(INPUT));
+            settle();
+        }
+    }
+    ui::Hwnd activeWindow() override { return ui_.handleOf(GetActiveWindow()); }
+    void activateByHand(ui::Hwnd window) override {
+        SetForegroundWindow(native(window));
+        SetActiveWindow(native(window));
+        settle();
+    }
+    // Alt and the letter go into the input queue; the menu they open runs its own loop
+    // once messages are handled, so that waits for the next keys (pressEscape, or
+    // typeAtFocus).
+    void pressAltMnemonic(ui::Hwnd window, char letter) override {
+        (void)window;
+        sendKeys({VK_MENU}, static_cast<WORD>(letter & ~0x20));
+    }
+    void pressEscape() override {
+        sendKeys({}, VK_ESCAPE);
+        settle();
+    }
+    void closeNoticeByHand(ui::Hwnd notice) override {
+        HWND ok = GetDlgItem(native(notice), 1);
+        if (ok) SendMessageW(ok, BM_CLICK, 0, 0);
+        settle();
+    }
+    void pressKeys(ui::Hwnd window, std::string_view keys) override {
+        SetForegroundWindow(native(window));
+        SetActiveWindow(native(window));
+        settle();
+        // "Ctrl+Shift+S", "F1": the modifiers down, the key, all up again.
+        std::vector<WORD> down;
+        std::string rest(keys);
+        for (auto [name, vk] : {std::pair{"Ctrl+", VK_CONTROL}, {"Shift+", VK_SHIFT}, {"Alt+", VK_MENU}}) {
+            if (rest.find(name) != std::string::npos) {
+                down.push_back(static_cast<WORD>(vk));
+                rest.erase(rest.find(name), std::string(name).size());
+            }
+        }
+        const WORD key = rest.size() > 1 && rest[0] == 'F' ? static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1)
+                                                          : static_cast<WORD>(rest[0]);
+        sendKeys(down, key);
+        settle();
+    }
+    void pasteKeys(ui::Hwnd box) override {
+        SendMessageW(native(box), WM_PASTE, 0, 0);
+        settle();
+    }
+    // A mark is what a person sees: the box's colour, asked of its window as the box
+    // itself asks when it paints, and the tooltip's text.
+    std::optional<std::string> mark(ui::Hwnd control) override {
+        HWND hwnd = native(control);
+        if (!hwnd) return std::nullopt;
+        HDC dc = GetDC(hwnd);
+        SetBkColor(dc, RGB(1, 2, 3));
+        const bool editable = (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0 && isEdit(hwnd);
+        SendMessageW(GetParent(hwnd), editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(hwnd));
+        const COLORREF shown = GetBkColor(dc);
+        ReleaseDC(hwnd, dc);
+        if (GetRValue(shown) < 200 || GetGValue(shown) > 220 || GetBValue(shown) > 220 || shown == RGB(255, 255, 255))
+            return std::nullopt;
+        wchar_t text[512] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = GetParent(hwnd);
+        tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+        tool.lpszText = text;
+        SendMessageW(static_cast<HWND>(ui_.tooltipWindow()), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+        return out;
+    }
+    void settle() override {
+        MSG msg;
+        for (int turn = 0; turn < 3; ++turn)
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+    }
+    void passTime(int ms) override {
+        const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+        while (static_cast<int>(until - GetTickCount()) > 0) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, until - GetTickCount(), QS_ALLINPUT);
+            settle();
+        }
+    }
+
+private:
+    // The modifiers down, the key down and up, the modifiers up, into the input queue.
+    static void sendKeys(const std::vector<WORD>& modifiers, WORD key) {
+        std::vector<INPUT> inputs;
+        auto push = [&](WORD vk, bool up) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wVk = vk;
+            in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(in);
+        };
+        for (WORD vk : modifiers) push(vk, false);
+        push(key, false);
+        push(key, true);
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) push(*it, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    }
+    HWND native(ui::Hwnd h) { return static_cast<HWND>(ui_.nativeWindow(h)); }
+    static bool isEdit(HWND hwnd) {
+        wchar_t name[16] = {};
+        GetClassNameW(hwnd, name, 16);
+        return _wcsicmp(name, L"Edit") == 0;
+    }
+    ui::Win32Ui ui_;
+};
+
+}  // namespace
+
+std::vector<BackendFactory> contractBackends() {
+    return {{"Win32", [] { return std::make_unique<Win32Backend>(); }}};
+}
+
+}  // namespace platform_test

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The window layer's contract suite over the Win32 back end, under Wine on an Xvfb of
+# its own.
+#
+# Usage: tests/wine/contract.sh [PROGRAM]
+#   (default: build-win/tests/platform/platform_contract_win32.exe)
+# In the Wine prefix WINEPREFIX (scripts/windows.sh makes one).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+program=${1:-${BUILD_DIR:-build-win}/tests/platform/platform_contract_win32.exe}
+wine=/usr/lib/wine/wine64
+[ -f "$program" ] || { echo "contract: no program at $program" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+finish() {
+  set +e
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "contract: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Left out, and said so: under Wine the menu bar stays selected after Escape closes a
+# drop-down opened with Alt and a letter (the system's menus leave the bar only at a
+# second Escape), so that test waits for a key that never comes.
+left_out='Backends/UiContract.EscapeFromAMenuOpenedWithAltGivesTheNextKeyToTheBox/Win32'
+echo "contract: left out under Wine: $left_out"
+timeout 300 "$wine" "$program" --gtest_filter="-$left_out" >"$work/contract.log" 2>&1 || {
+  cat "$work/contract.log"
+  echo "contract: the Win32 back end broke its contract" >&2
+  exit 1
+}
+grep -E '^\[  PASSED  \]' "$work/contract.log" | sed 's/^/contract: /'
