@@ -33,7 +33,7 @@ trap cleanup EXIT
 display=${MONKEY_DISPLAY:-}
 if [ -z "$display" ]; then
   # Xvfb picks a free display number and writes it to the descriptor.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do
     [ -s "$scratch/display" ] && break

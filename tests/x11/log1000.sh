@@ -29,7 +29,7 @@ finish() {
 trap finish EXIT
 
 # Xvfb picks a free display itself and writes its number down.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "log1000: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
