@@ -7,17 +7,24 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace store {
 
 class RunLock {
 public:
     RunLock() = default;  // holds nothing
-    RunLock(RunLock&& other) noexcept;
-    RunLock& operator=(RunLock&& other) noexcept;
+    RunLock(RunLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    RunLock& operator=(RunLock&& other) noexcept {
+        if (this != &other) {
+            release();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
     RunLock(const RunLock&) = delete;
     RunLock& operator=(const RunLock&) = delete;
-    ~RunLock();  // lets go; the file stays, as it would after a crash
+    ~RunLock() { release(); }  // lets go; the file stays, as it would after a crash
 
     // A lock file of this run in folder (made, private to the user, when missing),
     // named id + ".lock", where id is "run-" with the process id and a number that no
@@ -34,7 +41,7 @@ public:
 
 private:
     explicit RunLock(int fd) : fd_(fd) {}
-    void release();
+    void release();  // the one part that differs by system
     int fd_ = -1;
 };
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "store/run_lock.h"
 
@@ -45,18 +44,6 @@ bool makeFolder(const std::string& folder, std::string& reason) {
 }
 
 }  // namespace
-
-RunLock::RunLock(RunLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-RunLock& RunLock::operator=(RunLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-RunLock::~RunLock() { release(); }
 
 void RunLock::release() {
     if (fd_ >= 0) ::close(fd_);  // closing lets go of the flock

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "store/run_lock.h"
 
@@ -41,18 +40,6 @@ int openHeld(const std::string& path, DWORD disposition) {
 std::string lastErrorText() { return std::system_category().message(static_cast<int>(GetLastError())); }
 
 }  // namespace
-
-RunLock::RunLock(RunLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-RunLock& RunLock::operator=(RunLock&& other) noexcept {
-    if (this != &other) {
-        release();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-RunLock::~RunLock() { release(); }
 
 void RunLock::release() {
     if (fd_ >= 0) _close(fd_);  // closes the handle: another run may open the file now
