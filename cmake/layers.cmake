@@ -44,7 +44,7 @@ calc_layer(tests/platform     ${CALC_TEST_SEES} platform/win32)
 calc_layer(tests/sheet        ${CALC_SEES_sheet} ${CALC_TEST_SEES})
 calc_layer(tests/store        ${CALC_SEES_store} ${CALC_TEST_SEES})
 calc_layer(tests/shell        ${CALC_SEES_shell} ${CALC_TEST_SEES})
-calc_layer(tests/tools        ${CALC_SEES_sheet})
+calc_layer(tests/tools        ${CALC_SEES_sheet} tests/support)
 calc_layer(tests/packaging    ${CALC_SEES_packaging})
 # The monkey drives the whole program on the Qt back end.
 calc_layer(tests/monkey       ${CALC_SEES_shell})

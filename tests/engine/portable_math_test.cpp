@@ -2,12 +2,12 @@
 // the library functions the engine calls, held to glibc's results.
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "engine/portable_math.h"
 #include "engine/trig_reduce.h"
 #include "tests/engine/engine_test_support.h"
+#include "tests/support/ulps.h"
 
 namespace {
 
@@ -102,17 +102,6 @@ INSTANTIATE_TEST_SUITE_P(HalfPi, Reduction, ::testing::Values(
 
 // ---- The replacements against glibc, where glibc is the reference ----
 
-[[maybe_unused]] std::int64_t ulpsApart(double a, double b) {
-    if (std::isnan(a) && std::isnan(b)) return 0;
-    auto ordered = [](double v) {
-        std::int64_t i = 0;
-        std::memcpy(&i, &v, sizeof i);
-        return i < 0 ? INT64_MIN - i : i;
-    };
-    const std::int64_t d = ordered(a) - ordered(b);
-    return d < 0 ? -d : d;
-}
-
 // Generated arguments of every size, and many within an ulp or two of a multiple of
 // pi/2 or of a right angle in degrees, where a short reduction loses the most.
 TEST(Replacements, WithinOneUlpOfGlibc) {
@@ -127,7 +116,7 @@ TEST(Replacements, WithinOneUlpOfGlibc) {
         std::int64_t ulps = 0;
         double at = 0;
         void note(double ours, double reference, double x) {
-            const std::int64_t u = ulpsApart(ours, reference);
+            const std::int64_t u = test_support::ulpsApart(ours, reference);
             if (u > ulps) ulps = u, at = x;
         }
     } sinW{"sin"}, cosW{"cos"}, tanW{"tan"}, asinW{"asin"}, acosW{"acos"}, atanW{"atan"}, powW{"pow"},

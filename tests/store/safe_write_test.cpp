@@ -76,15 +76,6 @@ private:
     sighandler_t handler_;
 };
 
-class SafeWriteTest : public ::testing::Test {
-protected:
-    bool save(const std::string& path, const std::string& text = "new") {
-        return store::writeFileSafely(path, text, reason);
-    }
-    TempFolder folder;
-    std::string reason;
-};
-
 // A link is written through to its file; it stays a link.
 TEST_F(SafeWriteTest, WritesThroughLinks) {
     const std::string link = folder.file("link.qor");

@@ -11,15 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SafeWriteTest : public ::testing::Test {
-protected:
-    bool save(const std::string& path, const std::string& text = "new") {
-        return store::writeFileSafely(path, text, reason);
-    }
-    TempFolder folder;
-    std::string reason;
-};
-
 // Past the 260 characters of a plain Windows name: written new, then replaced.
 TEST_F(SafeWriteTest, NameLongerThanThePlainFormAllows) {
     std::string deep = folder.path().string();

@@ -19,6 +19,7 @@
 #include "platform/testing/scripted_responder.h"
 #include "sheet/sheet_state.h"
 #include "store/calc_file.h"
+#include "store/safe_write.h"
 #include "store/saved_calcs.h"
 #include "store/store_commands.h"
 
@@ -61,6 +62,16 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// The safe write into a fresh folder; reason holds why a save failed.
+class SafeWriteTest : public ::testing::Test {
+protected:
+    bool save(const std::string& path, const std::string& text = "new") {
+        return store::writeFileSafely(path, text, reason);
+    }
+    TempFolder folder;
+    std::string reason;
 };
 
 class StoreTest : public ::testing::Test {

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/ulps.h"
+
 namespace {
 
 std::uint64_t state = 20261222;
@@ -99,17 +101,7 @@ std::string expression(const Function& f) {
     return std::string(f.name) + "(" + number(a) + ")";
 }
 
-std::int64_t ulpsApart(double a, double b) {
-    if (std::isnan(a) && std::isnan(b)) return 0;
-    if (a == b) return 0;
-    auto ordered = [](double v) {
-        std::int64_t i = 0;
-        std::memcpy(&i, &v, sizeof i);
-        return i < 0 ? INT64_MIN - i : i;
-    };
-    const std::int64_t d = ordered(a) - ordered(b);
-    return d < 0 ? -d : d;
-}
+using test_support::ulpsApart;
 
 bool readNumber(std::string_view text, double& v) {
     if (text == "nan" || text == "-nan") {
