@@ -19,15 +19,17 @@ endmacro()
 # The program, bottom up.
 calc_layer(engine)
 calc_layer(platform/ui_ops.h)
+# UTF-8 to and from the Windows API's wide strings (the Windows build only).
+calc_layer(platform/wide_text)
 calc_layer(sheet              engine platform/ui_ops.h)
-calc_layer(store              ${CALC_SEES_sheet})
+calc_layer(store              ${CALC_SEES_sheet} platform/wide_text)
 calc_layer(shell              ${CALC_SEES_store})
 # The back ends and the tests' responder: the interface, nothing of the program. The
 # back ends share one toolkit-free table of their windows and menus.
 calc_layer(platform/common    platform/ui_ops.h)
 calc_layer(platform/headless  platform/ui_ops.h platform/common)
 calc_layer(platform/qt        platform/ui_ops.h platform/common)
-calc_layer(platform/win32     platform/ui_ops.h platform/common)
+calc_layer(platform/win32     platform/ui_ops.h platform/common platform/wide_text)
 calc_layer(platform/testing   platform/ui_ops.h)
 # Programs beside it.
 calc_layer(tools              ${CALC_SEES_sheet})
@@ -40,11 +42,11 @@ calc_layer(packaging          ${CALC_SEES_shell})
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)
 calc_layer(tests/support)
 calc_layer(tests/engine       ${CALC_SEES_engine} tests/support)
-calc_layer(tests/platform     ${CALC_TEST_SEES} platform/win32)
+calc_layer(tests/platform     ${CALC_TEST_SEES} platform/win32 platform/wide_text)
 calc_layer(tests/sheet        ${CALC_SEES_sheet} ${CALC_TEST_SEES})
 calc_layer(tests/store        ${CALC_SEES_store} ${CALC_TEST_SEES})
 calc_layer(tests/shell        ${CALC_SEES_shell} ${CALC_TEST_SEES})
-calc_layer(tests/tools        ${CALC_SEES_sheet} tests/support)
+calc_layer(tests/tools        ${CALC_SEES_sheet} tests/support platform/wide_text)
 calc_layer(tests/packaging    ${CALC_SEES_packaging})
 # The monkey drives the whole program on the Qt back end.
 calc_layer(tests/monkey       ${CALC_SEES_shell})

@@ -96,21 +96,29 @@ quietly "$reference/build.log" "$BUILD_NOISE" \
   cmake --build "$reference" -j "$JOBS" --target calcbyquor-eval number_agreement
 numbers="$build/numbers"
 mkdir -p "$numbers"
+# The Windows evaluator under Wine, given a second start when its first fails before it
+# wrote anything (the rare failed start the tests meet too).
+windows_eval() {
+  local out=$1
+  shift
+  "$wine" "$build/tools/calcbyquor-eval.exe" "$@" < "$numbers/list.txt" > "$out" 2>/dev/null && return 0
+  [ -s "$out" ] && return 1
+  echo "calcbyquor-eval.exe did not start under Wine; once more"
+  "$wine" "$build/tools/calcbyquor-eval.exe" "$@" < "$numbers/list.txt" > "$out" 2>/dev/null
+}
 "$reference/tests/tools/number_agreement" expressions > "$numbers/list.txt"
 status=0
 for angle in degrees radians; do
   option=$([ "$angle" = radians ] && echo --radians || true)
   echo "in $angle:"
   "$reference/tools/calcbyquor-eval" --raw $option < "$numbers/list.txt" > "$numbers/linux-$angle.txt" 2>/dev/null
-  "$wine" "$build/tools/calcbyquor-eval.exe" --raw $option < "$numbers/list.txt" \
-    > "$numbers/windows-$angle.txt" 2>/dev/null
+  windows_eval "$numbers/windows-$angle.txt" --raw $option
   "$reference/tests/tools/number_agreement" compare --$angle "$numbers/list.txt" \
     "$numbers/linux-$angle.txt" "$numbers/windows-$angle.txt" || status=1
   # What a person sees: the results as the window's Floating-14 display shows them.
   "$reference/tools/calcbyquor-eval" --display floating-14 $option < "$numbers/list.txt" \
     > "$numbers/linux-$angle-shown.txt" 2>/dev/null
-  "$wine" "$build/tools/calcbyquor-eval.exe" --display floating-14 $option < "$numbers/list.txt" \
-    > "$numbers/windows-$angle-shown.txt" 2>/dev/null
+  windows_eval "$numbers/windows-$angle-shown.txt" --display floating-14 $option
   shown=$(diff "$numbers/linux-$angle-shown.txt" "$numbers/windows-$angle-shown.txt" | grep -c '^<' || true)
   echo "shown in Floating-14: $shown of $(wc -l < "$numbers/list.txt") texts differ"
 done

@@ -10,21 +10,16 @@
 #include <string>
 #include <system_error>
 
+#include "platform/wide_text/wide_text.h"
 #include "store/run_lock.h"
 
 namespace store {
 
 namespace {
 
-namespace fs = std::filesystem;
+using wide_text::wide;
 
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+namespace fs = std::filesystem;
 
 // The file held for this run: created or opened as disposition says; -1 when another
 // run holds it, or it cannot be had.

@@ -9,11 +9,15 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/wide_text/wide_text.h"
 #include "store/safe_write.h"
 
 namespace store {
 
 namespace {
+
+using wide_text::utf8;
+using wide_text::wide;
 
 namespace fs = std::filesystem;
 
@@ -23,22 +27,6 @@ constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
 const char* const TOO_LARGE = "it is too large to be a calculation file (more than 64 MiB)";
 const char* const LOOP_REASON = "its links lead round in a loop";
 constexpr int MAX_LINK_HOPS = 40;
-
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // The system's words for an error, without the closing full stop and line end that
 // the message around it supplies.

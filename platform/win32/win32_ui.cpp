@@ -4,6 +4,7 @@
 // MB_OK, IDOK...) as macros of the same values, which the code below uses.
 #include "platform/common/window_table.h"
 #include "platform/win32/win32_ui.h"
+#include "platform/wide_text/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
@@ -24,26 +25,12 @@ namespace ui {
 
 namespace {
 
+using wide_text::utf8;
+using wide_text::wide;
+
 constexpr wchar_t WINDOW_CLASS[] = L"CalcByQuorWindow";
 constexpr UINT_PTR NOTICE_OK_ID = 1;
 constexpr COLORREF MARK_COLOUR = RGB(255, 200, 200);  // a marked box stands out in pale red
-
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string utf8(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // The layer's line feeds are CR LF in a multiline edit and in a message box.
 std::wstring withCrLf(std::wstring_view text) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/win32_ui.h"
+#include "platform/wide_text/wide_text.h"
 #include "tests/platform/backend.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -18,13 +19,7 @@
 namespace platform_test {
 namespace {
 
-std::wstring wide(std::string_view text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+using wide_text::wide;
 
 class Win32Backend : public Backend {
 public:

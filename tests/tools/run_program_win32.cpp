@@ -10,18 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/wide_text/wide_text.h"
 #include "tests/tools/run_program.h"
 
 namespace testing_programs {
 namespace {
 
-std::wstring wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
+using wide_text::wide;
 
 // One argument as the C runtime reads it back: quoted when it holds blanks or quotes
 // or is empty; backslashes are doubled only before a quote (and the closing quote).
