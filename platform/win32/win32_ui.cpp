@@ -394,6 +394,50 @@ struct Win32Ui::Impl : WindowHooks {
         return 0;
     }
 
+    // Alt and a letter open a drop-down straight from the box the person types in. The
+    // system's menus then step back to the bar at Escape and leave it only at a second
+    // one, so the key typed after a single Escape would be lost. While such a menu runs,
+    // Escape in the drop-down ends the whole menu, and the keyboard is back in the box.
+    // A menu opened by a click, by F10 or by Alt alone steps back as the system does:
+    // there the person went to the bar on purpose.
+    HHOOK mnemonicMenuFilter = nullptr;  // while a menu opened with Alt and a letter runs
+    HWND menuOwner = nullptr;            // the window and menu of the item last selected
+    HMENU menuSelected = nullptr;
+
+    // WM_SYSCOMMAND: a menu opened with Alt and a letter (not Alt and Space, the
+    // window's own menu) runs under the filter below.
+    template <class Default> LRESULT sysCommand(WPARAM wParam, LPARAM lParam, Default runDefault) {
+        const bool mnemonic = (wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ';
+        if (!mnemonic || mnemonicMenuFilter) return runDefault();
+        mnemonicMenuFilter = SetWindowsHookExW(WH_MSGFILTER, menuFilter, nullptr, GetCurrentThreadId());
+        const LRESULT result = runDefault();  // the system's menu loop, until the menu closes
+        if (mnemonicMenuFilter) UnhookWindowsHookEx(mnemonicMenuFilter);
+        mnemonicMenuFilter = nullptr;
+        menuOwner = nullptr;
+        menuSelected = nullptr;
+        return result;
+    }
+
+    // True when the item last selected lies in a drop-down of the bar itself (Escape
+    // there would go back to the bar; from a deeper menu it goes back one level).
+    bool inDropDown() const {
+        HMENU bar = menuOwner ? GetMenu(menuOwner) : nullptr;
+        if (!bar || !menuSelected) return false;
+        for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i)
+            if (GetSubMenu(bar, i) == menuSelected) return true;
+        return false;
+    }
+
+    static LRESULT CALLBACK menuFilter(int code, WPARAM wParam, LPARAM lParam) {
+        const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+        if (code == MSGF_MENU && instance && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE &&
+            instance->inDropDown()) {
+            EndMenu();
+            return 1;  // the menu loop does not see this Escape
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
     LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
@@ -424,6 +468,14 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (shortcutKey(hwnd, key)) return 0;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
+    case WM_SYSCOMMAND:
+        return sysCommand(wParam, lParam, [&] { return DefWindowProcW(hwnd, message, wParam, lParam); });
+    case WM_MENUSELECT:
+        if (mnemonicMenuFilter) {
+            menuOwner = hwnd;
+            menuSelected = reinterpret_cast<HMENU>(lParam);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_COMMAND: {
         const int code = HIWORD(wParam);
         const int id = LOWORD(wParam);
@@ -513,6 +565,11 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
     if (w && message == WM_CHAR && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) && wParam >= 0x20) {
         return 0;  // Ctrl or Alt with a letter types nothing
+    }
+    // The system may send the command of Alt and a letter to the box that has the focus
+    // rather than to its window (Wine does).
+    if (w && message == WM_SYSCOMMAND) {
+        return sysCommand(wParam, lParam, [&] { return CallWindowProcW(base, hwnd, message, wParam, lParam); });
     }
     if (w && message == WM_PASTE && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0) {
         // The window's procedure decides what goes in.

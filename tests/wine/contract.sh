@@ -27,12 +27,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "contract: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# Left out, and said so: under Wine the menu bar stays selected after Escape closes a
-# drop-down opened with Alt and a letter (the system's menus leave the bar only at a
-# second Escape), so that test waits for a key that never comes.
-left_out='Backends/UiContract.EscapeFromAMenuOpenedWithAltGivesTheNextKeyToTheBox/Win32'
-echo "contract: left out under Wine: $left_out"
-timeout 300 "$wine" "$program" --gtest_filter="-$left_out" >"$work/contract.log" 2>&1 || {
+timeout 300 "$wine" "$program" >"$work/contract.log" 2>&1 || {
   cat "$work/contract.log"
   echo "contract: the Win32 back end broke its contract" >&2
   exit 1
