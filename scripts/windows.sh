@@ -15,7 +15,8 @@ wine=/usr/lib/wine/wine64          # Debian puts no wine64 on PATH
 wineserver=/usr/lib/wine/wineserver
 
 bash scripts/setup.sh test
-pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine)
+# cupsd, lpadmin and Ghostscript for the printing test.
+pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine cups-daemon cups-client ghostscript)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -87,6 +88,9 @@ bash tests/wine/type_12_5_3.sh "$build/windows/calcbyquor.exe"
 
 step "the window layer's contract over the Win32 back end, under Wine on Xvfb"
 bash tests/wine/contract.sh "$build/tests/platform/platform_contract_win32.exe"
+
+step "printing through GDI into a file under Wine, read back as text (a private cupsd)"
+bash tests/wine/print.sh "$build/tests/store/store_print_win32.exe"
 
 step "the Windows numbers against the Linux build's"
 reference="$build/linux-reference"

@@ -14,36 +14,20 @@
 #include "sheet/sheet_state.h"
 #include "store/printing.h"
 #include "store/saved_calcs.h"
+#include "tests/store/printed_lines.h"
 
 namespace {
 
-// The text lines of a PDF in page order; blank lines left out, blanks trimmed and each
-// run of blanks (a tab, or the gap pdftotext estimates) made one.
+// The text lines of a PDF in page order, as printedLines makes them.
 std::vector<std::string> pdfTextLines(const std::string& pdf, std::vector<std::size_t>* indents = nullptr) {
-    std::vector<std::string> lines;
     std::string command = "pdftotext -layout '" + pdf + "' -";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return lines;
+    if (!pipe) return {};
     std::string text;
     char buffer[4096];
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
     ::pclose(pipe);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\n\f", start);
-        if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(start, end - start);
-        std::string line;
-        for (char c : raw)
-            if (c != ' ' || (!line.empty() && line.back() != ' ')) line += c;
-        if (!line.empty() && line.back() == ' ') line.pop_back();
-        if (!line.empty()) {
-            lines.push_back(line);
-            if (indents) indents->push_back(raw.find_first_not_of(' '));
-        }
-        start = end + 1;
-    }
-    return lines;
+    return store_test::printedLines(text, indents);
 }
 
 class MainProc : public ui::WindowProc {
