@@ -13,7 +13,8 @@
 // The replacements reduce trigonometric arguments exactly (trig_reduce.h), work in
 // long double (64-bit significand on x86-64) where the wide functions are accurate,
 // and compute log10 as n*log10(2) + ln(m)/ln(10) the way glibc does.
-// Measured: tests/engine/portable_math_test.cpp and scripts/compare_numbers.sh.
+// Measured: tests/engine/portable_math_test.cpp, and scripts/windows.sh with
+// tests/tools/number_agreement.cpp over whole expressions.
 #pragma once
 
 #include <cmath>
