@@ -16,6 +16,7 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -91,7 +92,22 @@ public:
 
     std::optional<PrintTarget> printDialog(Hwnd owner) override;
 
+    // The paper, orientation and copies the person chose in the last print dialog, for
+    // the printer it names; the layer's PrintTarget carries only the printer's name.
+    const DEVMODEW* chosenSettings(const std::wstring& printer) const {
+        return !settings_.empty() && printer == settingsPrinter_ ? reinterpret_cast<const DEVMODEW*>(settings_.data())
+                                                                 : nullptr;
+    }
+    void forgetSettings() {
+        settings_.clear();
+        settingsPrinter_.clear();
+    }
+
     HWND (*windowOf)(Hwnd) = nullptr;
+
+private:
+    std::vector<std::byte> settings_;  // a DEVMODEW with its driver's private part
+    std::wstring settingsPrinter_;
 };
 
 std::optional<std::string> Win32Responder::fileDialog(const FileDialogRequest& request) {
@@ -125,7 +141,10 @@ std::optional<PrintTarget> Win32Responder::printDialog(Hwnd owner) {
     PRINTDLGW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = windowOf ? windowOf(owner) : nullptr;
-    dialog.Flags = PD_NOPAGENUMS | PD_NOSELECTION | PD_RETURNDC;
+    // Copies go in the printer's settings, so that the driver prints them; printing to a
+    // file is the program's to offer, not the dialog's.
+    dialog.Flags = PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
+    forgetSettings();
     if (!PrintDlgW(&dialog)) return std::nullopt;
     PrintTarget target;
     if (dialog.hDevNames) {
@@ -134,8 +153,15 @@ std::optional<PrintTarget> Win32Responder::printDialog(Hwnd owner) {
         GlobalUnlock(dialog.hDevNames);
         GlobalFree(dialog.hDevNames);
     }
-    if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
-    if (dialog.hDC) DeleteDC(dialog.hDC);
+    if (dialog.hDevMode) {
+        if (const auto* mode = static_cast<const DEVMODEW*>(GlobalLock(dialog.hDevMode))) {
+            const auto* bytes = reinterpret_cast<const std::byte*>(mode);
+            settings_.assign(bytes, bytes + mode->dmSize + mode->dmDriverExtra);
+            settingsPrinter_ = wide(target.printerName);
+            GlobalUnlock(dialog.hDevMode);
+        }
+        GlobalFree(dialog.hDevMode);
+    }
     return target;
 }
 
@@ -148,6 +174,7 @@ public:
                             FIXED_PITCH | FF_MODERN, L"Courier New");
         old_ = SelectObject(dc_, font_);
         StartPage(dc_);
+        SetBkMode(dc_, TRANSPARENT);  // the text alone, no white box behind each line
     }
     ~GdiPage() override { end(); }
     TextMetrics textMetrics() override {
@@ -167,6 +194,7 @@ public:
         EndPage(dc_);
         StartPage(dc_);
         SelectObject(dc_, font_);
+        SetBkMode(dc_, TRANSPARENT);
     }
     void textOut(int x, int y, std::string_view text) override {
         const std::wstring w = wide(text);
@@ -911,6 +939,7 @@ std::optional<std::string> Win32Ui::fileDialog(const FileDialogRequest& request)
 }
 
 std::unique_ptr<PrintPage> Win32Ui::beginPrint(Hwnd owner, std::string_view documentName) {
+    d_->realDialogs.forgetSettings();  // only a dialog of this print may choose them
     const std::optional<PrintTarget> target = d_->responder->printDialog(owner);
     if (!target) return nullptr;
     std::wstring printer = wide(target->printerName);
@@ -921,7 +950,7 @@ std::unique_ptr<PrintPage> Win32Ui::beginPrint(Hwnd owner, std::string_view docu
         if (size == 0 || !GetDefaultPrinterW(printer.data(), &size)) return nullptr;
         printer.resize(wcslen(printer.c_str()));
     }
-    HDC dc = CreateDCW(L"WINSPOOL", printer.c_str(), nullptr, nullptr);
+    HDC dc = CreateDCW(L"WINSPOOL", printer.c_str(), nullptr, d_->realDialogs.chosenSettings(printer));
     if (!dc) return nullptr;
     const std::wstring name = wide(documentName);
     const std::wstring output = wide(target->pdfFile);
