@@ -86,6 +86,9 @@ echo "calcbyquor.exe: $size bytes stripped"
 step "the Windows program under Wine on Xvfb: 12+5-3 typed, the answer read back"
 bash tests/wine/type_12_5_3.sh "$build/windows/calcbyquor.exe"
 
+step "the Windows program's Save and Open dialogs under Wine on Xvfb, used with the keyboard"
+bash tests/wine/save_and_open.sh "$build/windows/calcbyquor.exe" "$build/tests/wine/window_texts.exe"
+
 step "the window layer's contract over the Win32 back end, under Wine on Xvfb"
 bash tests/wine/contract.sh "$build/tests/platform/platform_contract_win32.exe"
 
