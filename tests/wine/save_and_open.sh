@@ -77,24 +77,46 @@ start_program() {
     xdotool windowfocus --sync "$window" 2>/dev/null && break
     sleep 0.1
   done
+  await_keyboard "$window"
   sleep 0.4
 }
 
 # The controls' texts of the window with this title, one a line: "class<TAB>text".
 controls() { "$wine" "$texts" "$1" 2>/dev/null | tr -d '\r'; }
 
-# Waits until a window with this title is there (or, with "gone", is not).
-await_window() {
-  local name="^$1\$" want=${2:-there}
-  for _ in $(seq 100); do
-    if xdotool search --name "$name" >/dev/null 2>&1; then
-      [ "$want" = there ] && return 0
-    else
-      [ "$want" = gone ] && return 0
-    fi
+# Waits until the window has the keyboard, as a person waits for it. Wine hands it
+# over itself when a dialog opens or closes, but a moment later than the window shows
+# or goes, and keys sent before then are lost; with no window manager, a window that
+# does not get it soon gets it by hand.
+await_keyboard() {
+  for i in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    [ "$i" = 20 ] && xdotool windowfocus "$1" 2>/dev/null
     sleep 0.1
   done
-  fail "the window '$1' is $([ "$want" = there ] && echo "not there" || echo "still there")"
+  fail "the window '$(xdotool getwindowname "$1" 2>/dev/null)' did not get the keyboard"
+}
+
+# Waits until a dialog with this title is there and has the keyboard.
+await_dialog() {
+  local found=""
+  for _ in $(seq 100); do
+    found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  [ -n "$found" ] || fail "the window '$1' is not there"
+  await_keyboard "$found"
+}
+
+# Waits until the dialog with this title has gone and the main window has the keyboard.
+await_gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && fail "the window '$1' is still there"
+  await_keyboard "$window"
 }
 
 await_file() {
@@ -119,27 +141,29 @@ sleep 0.3
 # The first Save asks for a name: the default file, offered in its own folder although
 # that folder is still to be made. Cancel leaves nothing behind.
 xdotool key --clearmodifiers ctrl+s
-await_window 'Save File As'
+await_dialog 'Save File As'
 offered=$(controls 'Save File As')
 grep -qx $'ComboBox\tCalcByQuor' <<<"$offered" || fail "the Save dialog is not in CalcByQuor: $(grep -m1 ComboBox <<<"$offered")"
 grep -qx $'Edit\tSaved.qor' <<<"$offered" || fail "the Save dialog does not offer Saved.qor"
 xdotool key Escape
-await_window 'Save File As' gone
+await_gone 'Save File As'
+# The dialog's window goes a moment before the call that showed it returns.
+for _ in $(seq 50); do [ -e "$default_folder" ] || break; sleep 0.1; done
 [ ! -e "$default_folder" ] || fail "the cancelled Save left $default_folder behind"
 # Enter takes the name offered.
 xdotool key --clearmodifiers ctrl+s
-await_window 'Save File As'
+await_dialog 'Save File As'
 xdotool key Return
-await_window 'Save File As' gone
+await_gone 'Save File As'
 await_file "$default_folder/Saved.qor"
 [ "$(file_in_use)" = 'C:\CalcByQuor\Saved.qor' ] || fail "the file in use is '$(file_in_use)', not C:\\CalcByQuor\\Saved.qor"
 
 # Save As under a name typed over the one offered (it is selected).
 xdotool key --clearmodifiers ctrl+shift+s
-await_window 'Save File As'
+await_dialog 'Save File As'
 xdotool type --delay 20 "$mine"
 xdotool key Return
-await_window 'Save File As' gone
+await_gone 'Save File As'
 await_file "$mine_unix"
 [ "$(file_in_use)" = "$mine" ] || fail "the file in use is '$(file_in_use)', not $mine"
 leftovers=$(ls -A "$work/cwd")
@@ -167,10 +191,10 @@ app_pid=""
 # --- the second run: Open through the dialog ---
 start_program
 xdotool key --clearmodifiers ctrl+o
-await_window 'Open File'
+await_dialog 'Open File'
 xdotool type --delay 20 "$mine"
 xdotool key Return
-await_window 'Open File' gone
+await_gone 'Open File'
 for _ in $(seq 50); do [ "$(file_in_use)" = "$mine" ] && break; sleep 0.1; done
 [ "$(file_in_use)" = "$mine" ] || fail "the file in use after Open is '$(file_in_use)', not $mine"
 # The sheet as saved: the terms in boxes, the last one back in the input.
