@@ -48,8 +48,8 @@ calc_layer(tests/store        ${CALC_SEES_store} ${CALC_TEST_SEES} platform/win3
 calc_layer(tests/shell        ${CALC_SEES_shell} ${CALC_TEST_SEES})
 calc_layer(tests/tools        ${CALC_SEES_sheet} tests/support platform/wide_text)
 calc_layer(tests/packaging    ${CALC_SEES_packaging})
-# What runs beside the Windows program under Wine sees nothing of ours.
-calc_layer(tests/wine)
+# What runs beside the Windows program under Wine sees only the wide text conversion.
+calc_layer(tests/wine         platform/wide_text)
 # The monkey drives the whole program on the Qt back end.
 calc_layer(tests/monkey       ${CALC_SEES_shell})
 

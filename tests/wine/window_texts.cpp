@@ -3,6 +3,8 @@
 // window of its own (a static text such as the file in use).
 //
 // Usage: window_texts.exe TITLE   (exit status 1 when no window has that title)
+#include "platform/wide_text/wide_text.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -11,13 +13,7 @@
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using wide_text::utf8;
 
 BOOL CALLBACK printControl(HWND control, LPARAM) {
     wchar_t className[256] = {};
