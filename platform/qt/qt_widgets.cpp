@@ -97,6 +97,14 @@ protected:
             e->accept();
             return;
         }
+        // Alt and a letter is a command key (a menu's or a button's letter), never typing,
+        // as in the platform's own box: one that no menu takes must not put the letter
+        // into the calculation. Ctrl+Alt stays typing, since some keyboards type with it.
+        const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        if (mods == Qt::AltModifier && !e->text().isEmpty()) {
+            e->ignore();
+            return;
+        }
         QLineEdit::keyPressEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {

@@ -99,6 +99,19 @@ TEST_F(QtBackEnd, RealKeyClicksNotifyOncePerKeyAlsoWhenTheHandlerRewritesTheBox)
     EXPECT_EQ(lineEdit(input)->cursorPosition(), 2);
 }
 
+// Alt and a letter that no menu takes is no typing: the box keeps its text, and the
+// key goes on to the window. Ctrl+Alt, which some keyboards type with, still types.
+TEST_F(QtBackEnd, AltAndALetterTypesNothingIntoTheBox) {
+    QTest::keyClicks(lineEdit(input), "12");
+    QTest::keyClick(lineEdit(input), Qt::Key_C, Qt::AltModifier);
+    QTest::keyClick(lineEdit(input), Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(lineEdit(input)->text(), "12");
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12"}));
+    QKeyEvent altGr(QEvent::KeyPress, Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\u00B2"));
+    QApplication::sendEvent(lineEdit(input), &altGr);
+    EXPECT_EQ(lineEdit(input)->text(), QStringLiteral("12\u00B2"));
+}
+
 TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
     QTest::keyClicks(lineEdit(input), "12");
     lineEdit(input)->selectAll();
