@@ -640,6 +640,10 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
         if (shortcutKey(hwnd, key)) return 0;
     }
+    if (w && message == WM_CHAR && wParam == 0x01) {  // Ctrl+A: the whole text, as every box on the desktop does
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
     if (w && message == WM_CHAR && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) && wParam >= 0x20) {
         return 0;  // Ctrl or Alt with a letter types nothing
     }
