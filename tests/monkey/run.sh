@@ -23,24 +23,18 @@ errors="$out/monkey.stderr"
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target calcbyquor-monkey >/dev/null
 
 scratch=$(mktemp -d)
-xvfb=
+xvfb_pid=
 cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 
 display=${MONKEY_DISPLAY:-}
 if [ -z "$display" ]; then
-  # Xvfb picks a free display number and writes it to the descriptor.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || { echo "monkey: Xvfb did not start"; exit 1; }
-  display=":$(head -n 1 "$scratch/display")"
+  source tests/support/own_xvfb.sh
+  start_own_xvfb "$scratch" monkey 1280x1024x24 || exit 1
+  display=$DISPLAY
 fi
 
 home="$scratch/home"

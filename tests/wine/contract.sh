@@ -21,11 +21,8 @@ finish() {
 }
 trap finish EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "contract: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source tests/support/own_xvfb.sh
+start_own_xvfb "$work" contract || exit 1
 
 timeout 300 "$wine" "$program" >"$work/contract.log" 2>&1 || {
   cat "$work/contract.log"

@@ -34,8 +34,8 @@ finish() {
 }
 trap finish EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/log/xvfb.log" &
-xvfb_pid=$!
+source tests/support/own_xvfb.sh
+start_own_xvfb "$work/log" print || exit 1
 
 cat >"$work/cups-files.conf" <<CONF
 ServerRoot $work/cups
@@ -76,10 +76,8 @@ cupsd -f -c "$work/cupsd.conf" -s "$work/cups-files.conf" >"$work/log/cupsd.out"
 cupsd_pid=$!
 export CUPS_SERVER="$work/cups.sock"
 
-for _ in $(seq 100); do [ -s "$work/display" ] && [ -S "$CUPS_SERVER" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "print: Xvfb did not start" >&2; cat "$work/log/xvfb.log" >&2; exit 1; }
+for _ in $(seq 100); do [ -S "$CUPS_SERVER" ] && break; sleep 0.05; done
 [ -S "$CUPS_SERVER" ] || { echo "print: cupsd did not start" >&2; cat "$work/log/cupsd.out" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 # A plain PostScript printer; its device is never written to.
 printer=CalcTestPS

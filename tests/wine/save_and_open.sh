@@ -52,11 +52,8 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { say "Xvfb did not start"; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source tests/support/own_xvfb.sh
+start_own_xvfb "$work" save_and_open || exit 1
 
 title='Calculator by Quor-9.0'
 # The program starts in a folder of its own: a dialog that falls back on the current

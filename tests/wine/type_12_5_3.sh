@@ -28,11 +28,8 @@ finish() {
 }
 trap finish EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "type_12_5_3: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source tests/support/own_xvfb.sh
+start_own_xvfb "$work" type_12_5_3 || exit 1
 
 # No earlier run's work to offer: Wine gives the program its own LOCALAPPDATA, inside
 # the prefix, so the recovery folder there goes first.

@@ -28,12 +28,8 @@ finish() {
 }
 trap finish EXIT
 
-# Xvfb picks a free display itself and writes its number down.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "log1000: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source tests/support/own_xvfb.sh
+start_own_xvfb "$work" log1000 || exit 1
 
 # A home and a state folder of its own: nothing of the person's is read or written,
 # and no work left by an earlier run is offered.

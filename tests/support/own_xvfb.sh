@@ -1,0 +1,16 @@
+# Sourced by the scripts that drive a real program on an X server of their own.
+#
+# start_own_xvfb FOLDER NAME [SCREEN]
+#   Starts Xvfb on a display number that no other server has (Xvfb picks it and writes
+#   it to FOLDER/display), waits until it answers, exports DISPLAY and sets xvfb_pid
+#   for the caller's clean-up. The server does not reset when its last client leaves,
+#   so a program started just after another one ended finds it as it was. On failure it
+#   says so with NAME in front, shows the server's log and returns 1.
+start_own_xvfb() {
+  local folder=$1 name=$2 screen=${3:-1024x768x24}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [ -s "$folder/display" ] && break; sleep 0.05; done
+  [ -s "$folder/display" ] || { echo "$name: Xvfb did not start" >&2; cat "$folder/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$folder/display")"
+}
