@@ -32,7 +32,7 @@ trap cleanup EXIT
 
 display=${MONKEY_DISPLAY:-}
 if [ -z "$display" ]; then
-  source tests/support/own_xvfb.sh
+  source tests/support/real_program.sh
   start_own_xvfb "$scratch" monkey 1280x1024x24 || exit 1
   display=$DISPLAY
 fi

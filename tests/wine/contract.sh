@@ -21,7 +21,7 @@ finish() {
 }
 trap finish EXIT
 
-source tests/support/own_xvfb.sh
+source tests/support/real_program.sh
 start_own_xvfb "$work" contract || exit 1
 
 timeout 300 "$wine" "$program" >"$work/contract.log" 2>&1 || {

@@ -34,7 +34,7 @@ finish() {
 }
 trap finish EXIT
 
-source tests/support/own_xvfb.sh
+source tests/support/real_program.sh
 start_own_xvfb "$work/log" print || exit 1
 
 cat >"$work/cups-files.conf" <<CONF

@@ -20,9 +20,8 @@ wine=/usr/lib/wine/wine64
 say() { echo "save_and_open: $*" >&2; }
 [ -f "$program" ] || { say "no program at $program"; exit 1; }
 [ -f "$texts" ] || { say "no window_texts.exe at $texts"; exit 1; }
-for tool in Xvfb xdotool xclip "$wine"; do
-  command -v "$tool" >/dev/null || { say "$tool is missing"; exit 1; }
-done
+source tests/support/real_program.sh
+need_tools save_and_open Xvfb xdotool xclip "$wine" || exit 1
 [ -n "${WINEPREFIX:-}" ] || { say "WINEPREFIX is not set (scripts/windows.sh makes a prefix)"; exit 1; }
 default_folder="$WINEPREFIX/drive_c/CalcByQuor"
 if [ -e "$default_folder" ]; then
@@ -30,18 +29,8 @@ if [ -e "$default_folder" ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-finish() {
-  set +e
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work" "$default_folder"
-}
-trap finish EXIT
+own_scratch
+also_remove+=("$default_folder")
 
 fail() {
   say "$*"
@@ -52,7 +41,6 @@ fail() {
   exit 1
 }
 
-source tests/support/own_xvfb.sh
 start_own_xvfb "$work" save_and_open || exit 1
 
 title='Calculator by Quor-9.0'

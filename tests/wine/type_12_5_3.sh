@@ -11,24 +11,9 @@ cd "$(dirname "$0")/../.."
 program=${1:-${BUILD_DIR:-build-win}/windows/calcbyquor.exe}
 wine=/usr/lib/wine/wine64
 [ -f "$program" ] || { echo "type_12_5_3: no program at $program" >&2; exit 1; }
-for tool in Xvfb xdotool xclip "$wine"; do
-  command -v "$tool" >/dev/null || { echo "type_12_5_3: $tool is missing" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-finish() {
-  set +e
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
-
-source tests/support/own_xvfb.sh
+source tests/support/real_program.sh
+need_tools type_12_5_3 Xvfb xdotool xclip "$wine" || exit 1
+own_scratch
 start_own_xvfb "$work" type_12_5_3 || exit 1
 
 # No earlier run's work to offer: Wine gives the program its own LOCALAPPDATA, inside

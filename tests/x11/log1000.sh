@@ -11,24 +11,9 @@ cd "$(dirname "$0")/../.."
 
 program=${1:-${BUILD_DIR:-build}/shell/calcbyquor}
 [ -x "$program" ] || { echo "log1000: no program at $program" >&2; exit 1; }
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "log1000: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-finish() {
-  set +e
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
-
-source tests/support/own_xvfb.sh
+source tests/support/real_program.sh
+need_tools log1000 Xvfb xdotool xclip || { echo "(scripts/setup.sh installs them)" >&2; exit 1; }
+own_scratch
 start_own_xvfb "$work" log1000 || exit 1
 
 # A home and a state folder of its own: nothing of the person's is read or written,

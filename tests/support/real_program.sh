@@ -1,0 +1,48 @@
+# What the scripts that drive a real program on an X server of their own share; they
+# source it from the top of the tree.
+#
+# start_own_xvfb FOLDER NAME [SCREEN]
+#   Starts Xvfb on a display number that no other server has (Xvfb picks it and writes
+#   it to FOLDER/display), waits until it answers, exports DISPLAY and sets xvfb_pid
+#   for the caller's clean-up. The server does not reset when its last client leaves,
+#   so a program started just after another one ended finds it as it was. On failure it
+#   says so with NAME in front, shows the server's log and returns 1.
+start_own_xvfb() {
+  local folder=$1 name=$2 screen=${3:-1024x768x24}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [ -s "$folder/display" ] && break; sleep 0.05; done
+  [ -s "$folder/display" ] || { echo "$name: Xvfb did not start" >&2; cat "$folder/xvfb.log" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 "$folder/display")"
+}
+
+# need_tools NAME TOOL...
+#   Fails, with NAME in front, naming the first TOOL that is not there.
+need_tools() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "$name: $tool is missing" >&2; return 1; }
+  done
+}
+
+# own_scratch
+#   A scratch folder in $work, and a clean-up at the script's exit that ends the
+#   program ($app_pid) and the server ($xvfb_pid) and removes $work and every path the
+#   script adds to also_remove.
+own_scratch() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  app_pid=""
+  also_remove=()
+  trap own_scratch_finish EXIT
+}
+own_scratch_finish() {
+  set +e
+  local pid
+  for pid in $app_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work" "${also_remove[@]}"
+}
