@@ -1,6 +1,9 @@
 // icon_export DIR NAME SIZE...: writes the program icon into DIR laid out as an icon
 // theme, DIR/scalable/apps/NAME.svg and DIR/SIZExSIZE/apps/NAME.png for each SIZE. The
 // build runs it; the install copies DIR into the hicolor theme.
+// icon_export --ico FILE: writes the Windows icon file. The Windows program's resources
+// take it from the repository (windows/calcbyquor.ico), since the cross build runs no
+// program of the build machine; a test holds that file to the drawing.
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +17,7 @@
 namespace {
 
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
@@ -25,13 +28,14 @@ bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const ui::Icon& icon = shell::programIcon();
+    if (argc == 3 && std::string_view(argv[1]) == "--ico") return writeFile(argv[2], packaging::encodeIco(icon)) ? 0 : 1;
     if (argc < 3) {
-        std::fputs("usage: icon_export DIR NAME SIZE...\n", stderr);
+        std::fputs("usage: icon_export DIR NAME SIZE...\n       icon_export --ico FILE\n", stderr);
         return 2;
     }
     const std::filesystem::path dir = argv[1];
     const std::string name = argv[2];
-    const ui::Icon& icon = shell::programIcon();
 
     if (!writeFile(dir / "scalable" / "apps" / (name + ".svg"), packaging::iconSvg(icon))) return 1;
     for (int i = 3; i < argc; ++i) {

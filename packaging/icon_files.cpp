@@ -38,6 +38,39 @@ void appendChunk(std::string& out, const char (&type)[5], const std::string& dat
     appendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
+void appendLittleEndian(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// An icon image as a DIB: the BITMAPINFOHEADER (its height counts the colour rows and
+// the mask rows), the colour rows bottom up in BGRA, then the AND mask, one bit a pixel
+// with rows padded to 32 bits; 0 everywhere, since the alpha says every pixel is opaque.
+std::string iconDib(const RgbImage& image) {
+    const int w = image.width, h = image.height;
+    const std::uint32_t maskStride = static_cast<std::uint32_t>((w + 31) / 32 * 4);
+    const std::uint32_t imageBytes = static_cast<std::uint32_t>(w * h * 4) + maskStride * h;
+    std::string dib;
+    appendLittleEndian(dib, 40, 4);  // header size
+    appendLittleEndian(dib, static_cast<std::uint32_t>(w), 4);
+    appendLittleEndian(dib, static_cast<std::uint32_t>(2 * h), 4);
+    appendLittleEndian(dib, 1, 2);   // planes
+    appendLittleEndian(dib, 32, 2);  // bits a pixel
+    appendLittleEndian(dib, 0, 4);   // BI_RGB, no compression
+    appendLittleEndian(dib, imageBytes, 4);
+    dib.append(16, '\0');  // resolution and palette: unused
+    for (int y = h - 1; y >= 0; --y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &image.rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+            dib.push_back(static_cast<char>(p[2]));
+            dib.push_back(static_cast<char>(p[1]));
+            dib.push_back(static_cast<char>(p[0]));
+            dib.push_back(static_cast<char>(0xff));
+        }
+    }
+    dib.append(maskStride * h, '\0');
+    return dib;
+}
+
 std::string hexColour(ui::Rgb c) {
     std::array<char, 8> buf{};
     std::snprintf(buf.data(), buf.size(), "#%02x%02x%02x", c.r, c.g, c.b);
@@ -98,6 +131,36 @@ std::string encodePng(const RgbImage& image) {
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+std::string encodeIco(const ui::Icon& icon) {
+    std::vector<std::string> images;
+    for (int size : ICO_SIZES) {
+        const RgbImage image = renderIcon(icon, size);
+        images.push_back(size < 256 ? iconDib(image) : encodePng(image));
+    }
+    // The header (reserved, type 1 for an icon, the count), a directory entry of 16
+    // bytes for each image, then the images in the same order.
+    std::string ico;
+    appendLittleEndian(ico, 0, 2);
+    appendLittleEndian(ico, 1, 2);
+    appendLittleEndian(ico, static_cast<std::uint32_t>(images.size()), 2);
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int size = ICO_SIZES[i];
+        const char side = static_cast<char>(size == 256 ? 0 : size);  // 0 stands for 256
+        ico.push_back(side);
+        ico.push_back(side);
+        ico.push_back('\0');            // no palette
+        ico.push_back('\0');            // reserved
+        appendLittleEndian(ico, 1, 2);   // planes
+        appendLittleEndian(ico, 32, 2);  // bits a pixel
+        appendLittleEndian(ico, static_cast<std::uint32_t>(images[i].size()), 4);
+        appendLittleEndian(ico, offset, 4);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const std::string& image : images) ico += image;
+    return ico;
 }
 
 std::string iconSvg(const ui::Icon& icon) {

@@ -1,5 +1,6 @@
-// The program icon as the desktop wants it: PNG pictures at the sizes of an icon theme
-// and a scalable SVG, all drawn from the same 32 by 32 picture as the window icon.
+// The program icon as the desktops want it: PNG pictures at the sizes of an icon theme
+// and a scalable SVG for Linux, an ICO file for the Windows program's resources, all
+// drawn from the same 32 by 32 picture as the window icon.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,15 @@ std::string encodePng(const RgbImage& image);
 // An SVG of the icon, one square per pixel (runs of a colour joined), scaled by the
 // viewer; the edges stay crisp.
 std::string iconSvg(const ui::Icon& icon);
+
+// The sizes a Windows icon file holds: the small icon, the large one, Explorer's
+// medium view, and the large views and the Start menu's tiles.
+inline constexpr int ICO_SIZES[] = {16, 32, 48, 256};
+
+// The Windows icon file (ICO) of the icon at ICO_SIZES. The sizes below 256 are 32-bit
+// DIBs (bottom-up BGRA, alpha 255, an all-zero AND mask): every reader of icons takes
+// those, and they cost little. 256 is a PNG, which Windows reads in icons from Vista
+// on (the first Windows that shows 256 px icons at all); as a DIB it would be 270 KB.
+std::string encodeIco(const ui::Icon& icon);
 
 }  // namespace packaging
