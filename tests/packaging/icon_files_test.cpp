@@ -17,7 +17,7 @@ namespace {
 
 using packaging::RgbImage;
 
-// A picture in three colours: the left half black, the right half white, and the
+// A picture in four colours: the left half black, the right half white, and the
 // top-left 2 by 2 block red, black, white, blue (a block that 16 px averages).
 ui::Icon fixtureIcon() {
     ui::Icon icon;
