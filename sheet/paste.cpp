@@ -1,7 +1,9 @@
 // Pasting into the sheet's boxes: a column or a line of terms copied from elsewhere
 // (a spreadsheet, a list) becomes a sum, and a paste at the end of the input pops
 // its finished terms into boxes as typing them would.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,8 +48,31 @@ std::string joinLines(std::string_view text) {
 
 }  // namespace
 
+std::size_t boxLength(std::string_view text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80) ++units;  // a character starts here
+        if (byte >= 0xF0) ++units;           // beyond the first 65,536 it takes two
+    }
+    return units;
+}
+
 std::string Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
     std::string joined = joinLines(text);
+    // Counted with the box's whole text, also a selection the paste would replace: a
+    // paste refused that would just have fitted is better than one cut short.
+    const std::size_t have = boxLength(ui_.getText(control));
+    const std::size_t adding = boxLength(joined);
+    if (have + adding > MAX_BOX_TEXT) {
+        typePastedInput_ = false;
+        const std::string with = have == 0 ? "," : "; with the " + std::to_string(have) + " in the box already, that is";
+        notify("Paste",
+               "The text to paste has " + std::to_string(adding) + " characters" + with + " more than the " +
+                   std::to_string(MAX_BOX_TEXT) + " a box holds.\n\nNothing was pasted: paste it in parts.",
+               false);
+        return {};
+    }
     typePastedInput_ = control == controls_.inputBox && endsAtEnd && !recalling_ && !joined.empty();
     return joined;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,11 @@
 namespace sheet {
 
 inline constexpr int MAX_POPUP = 30;  // nextPopup never exceeds this: at most 29 boxes
+// The most characters an edit box holds, as the platforms count them (UTF-16 units): the
+// toolkits' own limit for a box without one of its own. A longer text is cut there.
+inline constexpr std::size_t MAX_BOX_TEXT = 32767;
+// How many of those units a UTF-8 text takes.
+std::size_t boxLength(std::string_view text);
 
 // Control ids of the sheet.
 enum : int {
@@ -173,7 +179,9 @@ public:
     // A paste into one of the sheet's boxes (the main window's onPaste): its line breaks
     // and tabs become "+" before a value and go before an operator or at either end. A
     // paste that ends at the end of the input is then taken as if it had been typed:
-    // every finished term pops into a box of its own, until the column is full.
+    // every finished term pops into a box of its own, until the column is full. A paste
+    // that would not fit in the box with its text is refused whole, with a notice: the
+    // box would cut it, and a column cut short adds up to a wrong answer.
     std::string pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd);
     void assembleSheet();
     void refreshResult();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/ui_ops.h"
+#include "sheet/sheet_state.h"
 #include "store/calc_file_format.h"
 #include "store/saved_calcs.h"
 
@@ -42,9 +43,8 @@ public:
         NothingUsable,  // a calculation file from which not one calculation could be read
         TooLong,        // a calculation file with a text longer than a box can show whole
     };
-    // The most characters an edit box holds (the toolkits' own limit for one); a longer
-    // text could only be shown cut, and saved cut.
-    static constexpr std::size_t MAX_BOX_TEXT = 32767;
+    // A longer text could only be shown cut, and saved cut.
+    static constexpr std::size_t MAX_BOX_TEXT = sheet::MAX_BOX_TEXT;
     OpenOutcome openCalcFile();
     // openCalcFile after the file was read: the text's calculations into store and
     // sheet, unless it is refused. Line ends of other systems are read as line feeds.

@@ -196,6 +196,37 @@ TEST_F(Answers, AThousandLinesFillTheColumnAndTheRestStaysInTheInput) {
     EXPECT_EQ(warnings, 1) << "one paste, one warning";
 }
 
+// A box holds 32767 characters and the platform's box cuts what does not fit: a column
+// cut short would add up without its last terms, and with its last number cut. Such a
+// paste is refused whole, with a notice; one that fits is taken.
+TEST_F(Answers, APasteTooLongForTheBoxIsRefusedWhole) {
+    type("7");
+    std::string column;
+    for (int i = 0; i < 10000; ++i) column += "12345\n";  // 60,000 characters once joined
+    paste(column);
+    EXPECT_EQ(view(), "| 7@95 = 7.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    ASSERT_EQ(ui.shownNotices().size(), 1u);
+    EXPECT_EQ(ui.shownNotices()[0].caption, "Paste");
+    EXPECT_EQ(ui.shownNotices()[0].text,
+              "The text to paste has 59999 characters; with the 1 in the box already, that is more than the 32767 "
+              "a box holds.\n\nNothing was pasted: paste it in parts.");
+
+    selectAll(input());
+    type("+");
+    const std::string fits(sheet::MAX_BOX_TEXT - 1, '1');  // with the "+", exactly what a box holds
+    paste(fits);
+    EXPECT_EQ(ui.getText(input()), "+" + fits);
+    EXPECT_EQ(ui.shownNotices().size(), 1u) << "no second notice for a paste that fits";
+}
+
+TEST(BoxLength, CountsWhatTheBoxCounts) {
+    EXPECT_EQ(sheet::boxLength(""), 0u);
+    EXPECT_EQ(sheet::boxLength("12+5"), 4u);
+    EXPECT_EQ(sheet::boxLength("90\xC2\xB0"), 3u);          // a degree sign: two bytes, one character
+    EXPECT_EQ(sheet::boxLength("\xE2\x82\xAC" "5"), 2u);      // the euro sign: three bytes
+    EXPECT_EQ(sheet::boxLength("\xF0\x9F\x98\x80"), 2u);    // beyond the first 65,536: two units
+}
+
 TEST_F(Answers, APasteInsideTheInputOrIntoABoxJoinsButPopsNothing) {
     type("1+9");
     ui.setCaret(input(), 1);
