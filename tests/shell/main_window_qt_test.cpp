@@ -336,4 +336,22 @@ TEST_F(QtAnswersTest, TheKeyboardPastesAColumnFromTheSystemClipboardAsASum) {
     EXPECT_EQ(resultText(), "80.00");
 }
 
+// The real box holds 32767 characters and cuts a longer insert: a column that would not
+// fit, once its terms popped, is refused whole instead of adding up cut short.
+TEST_F(QtAnswersTest, AColumnTooLongForTheBoxIsNotCutShort) {
+    QString column;
+    for (int i = 0; i < 10000; ++i) column += "12345\n";
+    QGuiApplication::clipboard()->setText(column);
+    inputEdit()->setFocus();
+    QTest::keyClick(inputEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(inputEdit()->text(), "");
+    EXPECT_EQ(resultText(), "0.00");
+    column.resize(column.size() / 2);  // 5,000 lines fit
+    QGuiApplication::clipboard()->setText(column);
+    QTest::keyClick(inputEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(boxTexts().size(), 29u);
+    EXPECT_EQ(resultText(), "61725000.00");
+}
+
 }  // namespace
