@@ -97,14 +97,17 @@ protected:
             e->accept();
             return;
         }
+#ifndef Q_OS_MACOS
         // Alt and a letter is a command key (a menu's or a button's letter), never typing,
         // as in the platform's own box: one that no menu takes must not put the letter
-        // into the calculation. Ctrl+Alt stays typing, since some keyboards type with it.
+        // into the calculation. Ctrl+Alt stays typing, since some keyboards type with it
+        // (on a Mac, Option types characters, and stays typing too).
         const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
         if (mods == Qt::AltModifier && !e->text().isEmpty()) {
             e->ignore();
             return;
         }
+#endif
         QLineEdit::keyPressEvent(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {

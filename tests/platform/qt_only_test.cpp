@@ -102,6 +102,9 @@ TEST_F(QtBackEnd, RealKeyClicksNotifyOncePerKeyAlsoWhenTheHandlerRewritesTheBox)
 // Alt and a letter that no menu takes is no typing: the box keeps its text, and the
 // key goes on to the window. Ctrl+Alt, which some keyboards type with, still types.
 TEST_F(QtBackEnd, AltAndALetterTypesNothingIntoTheBox) {
+#ifdef Q_OS_MACOS
+    GTEST_SKIP() << "Option types characters on a Mac";
+#endif
     QTest::keyClicks(lineEdit(input), "12");
     QTest::keyClick(lineEdit(input), Qt::Key_C, Qt::AltModifier);
     QTest::keyClick(lineEdit(input), Qt::Key_Q, Qt::AltModifier | Qt::ShiftModifier);
