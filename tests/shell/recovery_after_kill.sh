@@ -25,28 +25,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number of its own, far above those that people and other scripts name
-# (a server of theirs on :0 may come and go while this runs).
-display=""
-base=$((200 + RANDOM % 700))
-for n in $(seq "$base" $((base + 50))); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-    display=$n
-    pids+=("$xvfb")
-    break
-  fi
-  wait "$xvfb" 2>/dev/null || true
-done
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$display"
+# An X server of its own.
+source "$(dirname "$0")/../support/real_program.sh"
+start_own_xvfb "$scratch" recovery_after_kill || exit 1
+xvfb=$xvfb_pid
+pids+=("$xvfb")
 unset QT_QPA_PLATFORM
 export XDG_STATE_HOME="$scratch/state" HOME="$scratch/home"
 mkdir -p "$HOME"
