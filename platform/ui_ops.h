@@ -42,7 +42,8 @@
 //    one of a window that has gone, never fires.
 //  - Every paste into an edit control (the paste keys, the mouse, the box's own
 //    menu, paste()) first asks its window's procedure, onPaste, for the text to
-//    insert; then it inserts that text and notifies as above.
+//    insert; then it inserts that text and notifies as above. A paste the procedure
+//    refuses leaves the box, its text and its selection as they were.
 //  - A mark is looks only: setting or clearing one changes no text and notifies
 //    nobody; it goes with its control.
 #pragma once
@@ -166,8 +167,9 @@ public:
     // written now, and nobody is asked anything: there may be no one to answer.
     virtual void onEndSession() {}
     // Text about to be pasted into edit control `control` of this window; endsAtEnd
-    // when it will end at the end of the box's text. Returns the text to insert.
-    virtual std::string onPaste(Hwnd control, std::string_view text, bool endsAtEnd) {
+    // when it will end at the end of the box's text. Returns the text to insert, or
+    // nothing to refuse the paste.
+    virtual std::optional<std::string> onPaste(Hwnd control, std::string_view text, bool endsAtEnd) {
         (void)control;
         (void)endsAtEnd;
         return std::string(text);

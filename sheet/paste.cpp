@@ -58,7 +58,7 @@ std::size_t boxLength(std::string_view text) {
     return units;
 }
 
-std::string Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
+std::optional<std::string> Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
     std::string joined = joinLines(text);
     // Counted with the box's whole text, also a selection the paste would replace: a
     // paste refused that would just have fitted is better than one cut short.
@@ -71,7 +71,7 @@ std::string Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtE
                "The text to paste has " + std::to_string(adding) + " characters" + with + " more than the " +
                    std::to_string(MAX_BOX_TEXT) + " a box holds.\n\nNothing was pasted: paste it in parts.",
                false);
-        return {};
+        return std::nullopt;
     }
     typePastedInput_ = control == controls_.inputBox && endsAtEnd && !recalling_ && !joined.empty();
     return joined;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -182,7 +183,7 @@ public:
     // every finished term pops into a box of its own, until the column is full. A paste
     // that would not fit in the box with its text is refused whole, with a notice: the
     // box would cut it, and a column cut short adds up to a wrong answer.
-    std::string pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd);
+    std::optional<std::string> pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd);
     void assembleSheet();
     void refreshResult();
 

@@ -172,7 +172,7 @@ void MainWindow::onCommand(int id, int code, ui::Hwnd) {
     if (recovery_) recovery_->changed();
 }
 
-std::string MainWindow::onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
+std::optional<std::string> MainWindow::onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
     return sheet_.pasting(control, text, endsAtEnd);
 }
 

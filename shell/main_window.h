@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui_ops.h"
@@ -89,7 +90,7 @@ public:
     void dispatch(int id);
 
     void onCommand(int id, int code, ui::Hwnd control) override;
-    std::string onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override;
+    std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override;
     bool onClose() override;
     void onActivate() override;
     void onPaint(ui::PaintContext& pc) override;

@@ -104,7 +104,7 @@ void WindowTable::notifyChange(Hwnd edit) {
     if (p && p->proc) p->proc->onCommand(w->id, EN_CHANGE, edit);
 }
 
-std::string WindowTable::pasting(Hwnd edit, std::string_view text, bool endsAtEnd) {
+std::optional<std::string> WindowTable::pasting(Hwnd edit, std::string_view text, bool endsAtEnd) {
     const WindowRecord* w = find(edit);
     if (!w || !w->isEdit()) return std::string(text);
     const WindowRecord* p = find(w->parent);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,8 +114,9 @@ public:
 
     // What travels from a control to its window's procedure.
     void notifyChange(Hwnd edit);         // onCommand(id, EN_CHANGE, edit), edit controls only
-    // The text to insert for a paste of text into edit (its window's onPaste).
-    std::string pasting(Hwnd edit, std::string_view text, bool endsAtEnd);
+    // The text to insert for a paste of text into edit (its window's onPaste); nothing
+    // when the window refuses the paste.
+    std::optional<std::string> pasting(Hwnd edit, std::string_view text, bool endsAtEnd);
     void notifyClicked(Hwnd control);     // onCommand(id, CODE_COMMAND, control)
     void command(Hwnd window, int id);    // a menu item: onCommand(id, CODE_COMMAND, 0)
     void menuCommand(Hmenu m, int id);    // to the window whose bar opens m

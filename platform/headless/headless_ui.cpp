@@ -243,9 +243,9 @@ void HeadlessUi::paste(Hwnd h) {
     Window* w = findEdit(h);
     if (!w || w->readOnly()) return;
     const bool endsAtEnd = w->selEnd() == static_cast<int>(w->text.size());
-    const std::string text = table_.pasting(h, clipboard_, endsAtEnd);
+    const std::optional<std::string> text = table_.pasting(h, clipboard_, endsAtEnd);
     w = findEdit(h);  // the window procedure may have taken it down
-    if (w && replaceSelection(*w, text)) table_.notifyChange(h);
+    if (w && text && replaceSelection(*w, *text)) table_.notifyChange(h);
 }
 
 void HeadlessUi::setMark(Hwnd h, std::string_view tooltip) {

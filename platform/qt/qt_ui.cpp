@@ -466,13 +466,13 @@ void QtUi::Impl::pasteInto(Hwnd h, QClipboard::Mode mode) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QString clip = clipboard ? clipboard->text(mode) : QString();
     const int end = e->hasSelectedText() ? e->selectionEnd() : e->cursorPosition();
-    const std::string text = table.pasting(h, bytes(clip), end == e->text().size());
+    const std::optional<std::string> text = table.pasting(h, bytes(clip), end == e->text().size());
     e = lineEdit(h);  // the window procedure may have taken it down
-    if (!e) return;
+    if (!e || !text) return;
     const QString before = e->text();
     {
         const OwnEdit own = ownEdit();
-        e->insert(qs(text));
+        e->insert(qs(*text));
     }
     if (e->text() != before) table.notifyChange(h);
 }

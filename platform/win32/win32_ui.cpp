@@ -654,13 +654,12 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
     if (w && message == WM_PASTE && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0) {
         // The window's procedure decides what goes in.
-        std::string text = withoutCr(ui.clipboardText());
         DWORD start = 0, end = 0;
         SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         const bool endsAtEnd = end >= static_cast<DWORD>(GetWindowTextLengthW(hwnd));
-        text = table.pasting(h, text, endsAtEnd);
-        if (!(w = window(h)) || text.empty()) return 0;
-        const std::wstring insert = (w->style & ES_MULTILINE) ? withCrLf(wide(text)) : wide(text);
+        const std::optional<std::string> text = table.pasting(h, ui.clipboardText(), endsAtEnd);
+        if (!(w = window(h)) || !text || text->empty()) return 0;
+        const std::wstring insert = (w->style & ES_MULTILINE) ? withCrLf(wide(*text)) : wide(*text);
         SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.c_str()));
         return 0;
     }

@@ -44,7 +44,7 @@ struct Recorder : WindowProc {
         friend bool operator==(const Paste&, const Paste&) = default;
     };
     std::vector<Paste> pastes;
-    std::function<std::string(std::string_view)> rewritePaste;
+    std::function<std::optional<std::string>(std::string_view)> rewritePaste;
 
     void onTimer(int id) override {
         timers.push_back(id);
@@ -64,7 +64,7 @@ struct Recorder : WindowProc {
     }
     void onSize(int w, int h) override { sizes.push_back({w, h}); }
     void onDestroy() override { ++destroys; }
-    std::string onPaste(Hwnd control, std::string_view text, bool endsAtEnd) override {
+    std::optional<std::string> onPaste(Hwnd control, std::string_view text, bool endsAtEnd) override {
         pastes.push_back({control, std::string(text), endsAtEnd});
         return rewritePaste ? rewritePaste(text) : std::string(text);
     }
@@ -244,6 +244,19 @@ TEST_P(UiContract, EveryPasteAsksTheWindowForTheTextToInsert) {
     const std::vector<Recorder::Paste> expected = {{input, "2\n3", true}, {input, "2\n3", false}};
     EXPECT_EQ(proc.pastes, expected);
     EXPECT_EQ(proc.changesOf(input), 4) << "two keys, then one change for each paste";
+}
+
+TEST_P(UiContract, APasteTheWindowRefusesLeavesTheBoxAsItWas) {
+    proc.rewritePaste = [](std::string_view) -> std::optional<std::string> { return std::nullopt; };
+    backend->type(input, "12+5");
+    ASSERT_TRUE(ui->setClipboardText("7"));
+    backend->select(input, 0, 2);
+    ui->paste(input);
+    backend->pasteKeys(input);
+    EXPECT_EQ(ui->getText(input), "12+5");
+    EXPECT_EQ(backend->selection(input), std::make_pair(0, 2)) << "the selection stays, not replaced by nothing";
+    EXPECT_EQ(proc.pastes.size(), 2u);
+    EXPECT_EQ(proc.changesOf(input), 4) << "the four keys only";
 }
 
 TEST_P(UiContract, AMarkIsLooksOnlyAndCanBeReplacedAndCleared) {

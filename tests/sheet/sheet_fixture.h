@@ -48,7 +48,7 @@ protected:
             }
             if (code == ui::CODE_COMMAND) sheet::runSheetCommand(id, t_.sheet, t_.saver, t_.ui.getFocus());
         }
-        std::string onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override {
+        std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override {
             return t_.sheet.pasting(control, text, endsAtEnd);
         }
 
