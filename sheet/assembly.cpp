@@ -28,6 +28,23 @@ bool canEndValue(char c) {
 
 }  // namespace
 
+bool Sheet::termPops(std::string_view term, int balance, int box) const {
+    const std::size_t len = term.size();
+    return len >= 2 && (term[len - 1] == '+' || term[len - 1] == '-') && term[len - 2] != 'E' && balance == 0 &&
+           box < MAX_POPUP && box * 20 < ui_.screenSize().h - 160;
+}
+
+void Sheet::pushTerm(std::string term) {
+    const int k = state_.nextPopup;
+    state_.termSlots[k] = std::move(term);
+    addRestoredBox(k);
+    state_.nextPopup = k + 1;
+}
+
+void Sheet::warnIfColumnFull() {
+    if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
+}
+
 void Sheet::onEditChange() {
     if (suppressChange_) return;
     state_.clean = false;
@@ -64,19 +81,9 @@ void Sheet::assembleSheet() {
         if (c == ')') --balance;
     }
 
-    // A term ending in + or - outside parentheses pops up, unless it is a number in
-    // scientific form being typed (1.5E+) or the column is full.
-    const std::size_t len = filtered.size();
-    const bool pops = len >= 2 && (filtered[len - 1] == '+' || filtered[len - 1] == '-') &&
-                      filtered[len - 2] != 'E' && balance == 0 && state_.nextPopup < MAX_POPUP &&
-                      state_.nextPopup * 20 < ui_.screenSize().h - 160;
-    if (pops) {
-        const int c = state_.nextPopup;
-        const char op = filtered[len - 1];
-        state_.termSlots[c] = filtered.substr(0, len - 1);
-        addRestoredBox(c);
-
-        state_.nextPopup = c + 1;
+    if (termPops(filtered, balance, state_.nextPopup)) {
+        const char op = filtered.back();
+        pushTerm(filtered.substr(0, filtered.size() - 1));
         writeBoxTexts();
 
         // Only the operator stays in the input; this write runs the change path
@@ -86,7 +93,7 @@ void Sheet::assembleSheet() {
         ui_.dropSelection(controls_.inputBox);
 
         // The keys typed after the last box go on into the input.
-        if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
+        warnIfColumnFull();
     }
 
     // Read every box back: the user may have edited any of them.

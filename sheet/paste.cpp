@@ -77,12 +77,12 @@ std::optional<std::string> Sheet::pasting(ui::Hwnd control, std::string_view tex
     return joined;
 }
 
-// As typing pops: at a "+" or "-" outside parentheses that ends a term of at least one
-// character (not the sign of an exponent, 1.5E+), while the column has room. A popped
-// term keeps what the filter keeps, as typed; what does not fit stays whole.
+// As typing pops (termPops): at a "+" or "-" outside parentheses that ends a term of
+// at least one character (not the sign of an exponent, 1.5E+), while the column has
+// room. A popped term keeps what the filter keeps, as typed; what does not fit stays
+// whole.
 void Sheet::popPastedTerms() {
     const std::string raw = ui_.getText(controls_.inputBox);
-    const int screenRoom = ui_.screenSize().h - 160;
     std::vector<std::string> popped;
     std::string term;  // the filtered characters of the term being read
     std::size_t termStart = 0;
@@ -93,9 +93,7 @@ void Sheet::popPastedTerms() {
         term.push_back(c);
         if (c == '(') ++balance;
         if (c == ')') --balance;
-        const int next = state_.nextPopup + static_cast<int>(popped.size());
-        const bool room = next < MAX_POPUP && next * 20 < screenRoom;
-        if ((c == '+' || c == '-') && term.size() >= 2 && term[term.size() - 2] != 'E' && balance == 0 && room) {
+        if (termPops(term, balance, state_.nextPopup + static_cast<int>(popped.size()))) {
             term.pop_back();
             popped.push_back(std::move(term));
             term.assign(1, c);
@@ -103,12 +101,7 @@ void Sheet::popPastedTerms() {
         }
     }
     if (popped.empty()) return;
-    for (std::string& t : popped) {
-        const int k = state_.nextPopup;
-        state_.termSlots[k] = std::move(t);
-        addRestoredBox(k);
-        state_.nextPopup = k + 1;
-    }
+    for (std::string& t : popped) pushTerm(std::move(t));
     writeBoxTexts();
     const std::string rest = raw.substr(termStart);
     {
@@ -117,7 +110,7 @@ void Sheet::popPastedTerms() {
     }
     moveCaretRight(static_cast<int>(rest.size()));
     ui_.dropSelection(controls_.inputBox);
-    if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
+    warnIfColumnFull();
 }
 
 }  // namespace sheet

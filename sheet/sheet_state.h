@@ -248,6 +248,12 @@ private:
     void applyBaseLayout();             // window and fixed controls as with no boxes
     void addRestoredBox(int k);         // box k placed as a pop-up places it, window grown as needed
     void writeBoxTexts();               // quiet: box i shows slot nextPopup - i
+    // Whether term (filtered, ending in the character just read) pops into box number
+    // box: it ends in + or - outside parentheses (balance 0), is no number in
+    // scientific form being typed (1.5E+), and the column has room for the box.
+    bool termPops(std::string_view term, int balance, int box) const;
+    void pushTerm(std::string term);    // the next box, holding term
+    void warnIfColumnFull();
     void growForPanel(int offset);      // the variables panel moves the sheet down by offset and back
     void shrinkForPanel(int offset);
     void placeFixedControls(int p, int n);  // result, input, Clear/Save, Clear by SheetLayout
