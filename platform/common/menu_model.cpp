@@ -90,6 +90,23 @@ MenuModel::Place MenuModel::firstById(Hmenu m, int id, int depth) {
     return {};
 }
 
+int MenuModel::commandOfShortcut(Hmenu m, std::string_view keys) const {
+    return keys.empty() ? 0 : shortcutIn(m, keys, 0);
+}
+
+int MenuModel::shortcutIn(Hmenu m, std::string_view keys, int depth) const {
+    const MenuRecord* menu = depth < kMaxDepth ? find(m) : nullptr;
+    if (!menu) return 0;
+    for (const MenuItemInfo& item : menu->items) {
+        if (item.submenu) {
+            if (const int id = shortcutIn(item.submenu, keys, depth + 1)) return id;
+        } else if (!item.separator && item.shortcut == keys) {
+            return item.id;
+        }
+    }
+    return 0;
+}
+
 int MenuModel::count(Hmenu m) const {
     const MenuRecord* menu = find(m);
     return menu ? static_cast<int>(menu->items.size()) : 0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/common/records.h"
@@ -77,6 +78,9 @@ public:
     bool removeFirstById(Hmenu m, int id);
     // Sets that item's check mark; false when there is none.
     bool checkFirstById(Hmenu m, int id, bool checked);
+    // The id of the first command item whose shortcut is keys ("Ctrl+S"), in m's order
+    // with each drop-down searched where it stands; 0 when none has them.
+    int commandOfShortcut(Hmenu m, std::string_view keys) const;
     int count(Hmenu m) const;
     MenuItemInfo item(Hmenu m, int pos) const;
     // Takes m and the drop-downs it opens out of the model.
@@ -94,6 +98,7 @@ private:
     // Where the first command item with that id is, searching m before the
     // drop-downs it opens, as the platform searches; menu 0 when nowhere.
     Place firstById(Hmenu m, int id, int depth);
+    int shortcutIn(Hmenu m, std::string_view keys, int depth) const;
 
     MenuHooks& hooks_;
     Records<Hmenu, MenuRecord> menus_;

@@ -490,21 +490,9 @@ void HeadlessUi::setCaret(Hwnd h, int pos) {
 void HeadlessUi::clickCommand(Hwnd window, int id) { table_.command(window, id); }
 
 bool HeadlessUi::pressShortcut(Hwnd window, std::string_view keys) {
-    // The first item with those keys, in the bar's order, drop-downs where they stand.
-    const auto idOf = [this, keys](auto& self, Hmenu m, int depth) -> std::optional<int> {
-        for (int i = 0; depth < 16 && i < table_.menus().count(m); ++i) {
-            const MenuItemInfo item = table_.menus().item(m, i);
-            if (item.submenu) {
-                if (const auto id = self(self, item.submenu, depth + 1)) return id;
-            } else if (!item.separator && !item.shortcut.empty() && item.shortcut == keys) {
-                return item.id;
-            }
-        }
-        return std::nullopt;
-    };
-    const auto id = keys.empty() ? std::nullopt : idOf(idOf, table_.getMenu(window), 0);
-    if (id) table_.command(window, *id);
-    return id.has_value();
+    const int id = table_.menus().commandOfShortcut(table_.getMenu(window), keys);
+    if (id) table_.command(window, id);
+    return id != 0;
 }
 
 void HeadlessUi::clickButton(Hwnd button) {

@@ -444,8 +444,6 @@ struct Win32Ui::Impl : WindowHooks {
 
     // A shortcut of the active window's menu bar for this key, or 0.
     int shortcutCommand(Hwnd window, const MSG& msg) {
-        const MenuRecord* bar = table.menus().find(table.getMenu(window));
-        if (!bar) return 0;
         std::string key;
         if (GetKeyState(VK_CONTROL) < 0) key += "Ctrl+";
         if (GetKeyState(VK_SHIFT) < 0) key += "Shift+";
@@ -458,17 +456,7 @@ struct Win32Ui::Impl : WindowHooks {
         } else {
             return 0;
         }
-        std::vector<const MenuRecord*> menus{bar};
-        for (std::size_t i = 0; i < menus.size(); ++i) {
-            for (const MenuItemInfo& item : menus[i]->items) {
-                if (item.submenu) {
-                    if (const MenuRecord* sub = table.menus().find(item.submenu)) menus.push_back(sub);
-                } else if (!item.separator && item.shortcut == key) {
-                    return item.id;
-                }
-            }
-        }
-        return 0;
+        return table.menus().commandOfShortcut(table.getMenu(window), key);
     }
 
     // Alt and a letter open a drop-down straight from the box the person types in. The
