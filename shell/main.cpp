@@ -139,9 +139,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The desktop entry of the same name: its icon and name go with this window.
     QGuiApplication::setDesktopFileName(QStringLiteral(CALC_APP_ID));
-    // Help windows come and go; only the close prompt ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-
     ui::QtUi ui;
     shell::MainWindow window(ui);
     const ui::Hwnd mainWindow = window.create();

@@ -35,7 +35,6 @@ struct WindowRecord : Record<Hwnd> {
     bool notice = false;        // a message that does not wait (showNotice)
     std::vector<int> timers;    // top-level windows: the ids of its timers that wait
     bool marked = false;        // setMark: looks only
-    std::string markTooltip;
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };

@@ -20,6 +20,7 @@ struct HeadlessUi::Window : WindowRecord {
     std::string noticeText;  // a notice: its message (text holds its caption)
     std::uint32_t noticeFlags = 0;
     Hwnd returnTo = 0;  // a notice: the window that was active when it came
+    std::string markTooltip;
 
     bool readOnly() const { return (style & ES_READONLY) != 0; }
     int selStart() const { return std::min(anchor, caret); }

@@ -58,7 +58,10 @@ Hwnd QtUi::Impl::handleOf(const QWidget* w) const {
 }
 
 void QtUi::Impl::relayoutFor(Hmenu m) {
-    if (TopWindow* t = top(table.menus().windowOf(m))) t->menuChanged();
+    // The rows hold the bar's entries only: a drop-down's items change none of them.
+    const MenuRecord* menu = table.menus().find(m);
+    if (!menu || !menu->bar) return;
+    if (TopWindow* t = top(menu->window)) t->menuChanged();
 }
 
 void QtUi::Impl::windowRemoved(Hwnd h, WindowRecord& gone) {
@@ -223,7 +226,7 @@ Hwnd QtUi::createWindow(std::string_view title, std::uint32_t style, Rect outer,
                         Rgb background) {
     QtWindow& r = d_->table.addWindow<QtWindow>(style, owner, proc, background);
     const Hwnd h = r.handle;
-    auto* w = new TopWindow(d_->table, *this, h, d_->top(owner), topLevelFlags(style));
+    auto* w = new TopWindow(d_->table, h, d_->top(owner), topLevelFlags(style));
     r.widget = w;
     r.client = w->client();
     d_->byWidget[w] = h;
@@ -481,7 +484,6 @@ void QtUi::setMark(Hwnd h, std::string_view tooltip) {
     QtWindow* r = d_->find(h);
     if (!r || r->topLevel || !r->widget) return;
     r->marked = true;
-    r->markTooltip = std::string(tooltip);
     QWidget* w = r->widget.data();
     QPalette pal = w->palette();
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
@@ -494,7 +496,6 @@ void QtUi::clearMark(Hwnd h) {
     QtWindow* r = d_->find(h);
     if (!r || r->topLevel || !r->widget || !r->marked) return;
     r->marked = false;
-    r->markTooltip.clear();
     QWidget* w = r->widget.data();
     const QPalette normal = QApplication::palette(w);
     QPalette pal = w->palette();
@@ -623,11 +624,7 @@ void QtUi::postQuit(int exitCode) {
 }
 
 int QtUi::runMessageLoop() {
-    if (!d_->quitCode) {
-        d_->loopRunning = true;
-        QApplication::exec();
-        d_->loopRunning = false;
-    }
+    if (!d_->quitCode) QApplication::exec();
     const int code = d_->quitCode.value_or(0);
     d_->quitCode.reset();
     return code;
@@ -657,6 +654,5 @@ QMenuBar* QtUi::menuBar(Hwnd h) const {
 
 Hwnd QtUi::handleOf(const QWidget* w) const { return d_->handleOf(w); }
 
-QtResponder& QtUi::defaultResponder() { return d_->defaultResponder; }
 
 }  // namespace ui

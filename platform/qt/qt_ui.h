@@ -23,7 +23,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/qt/qt_responder.h"
 #include "platform/ui_ops.h"
 
 class QWidget;
@@ -46,7 +45,6 @@ public:
     QMenuBar* menuBar(Hwnd h) const;    // the menu bar attached to a top-level window: its entries
     std::vector<QMenuBar*> menuBarRows(Hwnd h) const;  // the rows that show them, top first
     Hwnd handleOf(const QWidget* w) const;  // the handle of w or of the nearest ancestor that has one
-    QtResponder& defaultResponder();
 
     struct Impl;
 

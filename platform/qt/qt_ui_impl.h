@@ -105,7 +105,6 @@ struct QtUi::Impl : WindowHooks {
     std::vector<QPointer<QWidget>> awaitingDeletion;
     int ownEdits = 0;
     std::optional<int> quitCode;
-    bool loopRunning = false;
     QtResponder defaultResponder;
     Responder* responder = &defaultResponder;
     // One single-shot QTimer for each window and id that ever set one, kept until its

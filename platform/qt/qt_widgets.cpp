@@ -213,8 +213,8 @@ void ClientArea::resizeEvent(QResizeEvent*) {
     if (r && r->proc) r->proc->onSize(width(), height());
 }
 
-TopWindow::TopWindow(WindowTable& table, UiOps& ui, Hwnd h, QWidget* owner, Qt::WindowFlags flags)
-    : QWidget(owner, flags), table_(table), ui_(ui), h_(h) {
+TopWindow::TopWindow(WindowTable& table, Hwnd h, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags), table_(table), h_(h) {
     // A click on the background leaves the focus where it is; the window itself
     // takes the focus only when given it.
     client_ = new ClientArea(table, h, this);
@@ -246,7 +246,7 @@ void TopWindow::closeEvent(QCloseEvent* e) {
     // The close box and Alt+F4: the window procedure decides; closing never
     // happens behind its back.
     e->ignore();
-    ui_.close(h_);
+    table_.close(h_);
 }
 
 // Entries that do not fit the width go on to a further row, as the platform's

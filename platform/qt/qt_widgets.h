@@ -48,7 +48,7 @@ private:
 
 class TopWindow : public QWidget {
 public:
-    TopWindow(WindowTable& table, UiOps& ui, Hwnd h, QWidget* owner, Qt::WindowFlags flags);
+    TopWindow(WindowTable& table, Hwnd h, QWidget* owner, Qt::WindowFlags flags);
     ClientArea* client() const { return client_; }
     const std::vector<QMenuBar*>& rows() const { return rows_; }
     // The attached menu bar holds the entries; rows of real bars show them.
@@ -65,7 +65,6 @@ private:
     int layoutRows();
 
     WindowTable& table_;
-    UiOps& ui_;
     Hwnd h_;
     ClientArea* client_ = nullptr;
     QPointer<QMenuBar> bar_;

@@ -193,7 +193,6 @@ std::optional<PrintTarget> Win32Responder::printDialog(Hwnd owner) {
     // Copies go in the printer's settings, so that the driver prints them; printing to a
     // file is the program's to offer, not the dialog's.
     dialog.Flags = PD_NOPAGENUMS | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE | PD_HIDEPRINTTOFILE;
-    forgetSettings();
     if (!PrintDlgW(&dialog)) return std::nullopt;
     PrintTarget target;
     if (dialog.hDevNames) {
@@ -677,7 +676,6 @@ Win32Ui::~Win32Ui() {
     Impl::instance = nullptr;
 }
 
-Responder& Win32Ui::defaultResponder() { return d_->realDialogs; }
 
 void* Win32Ui::nativeWindow(Hwnd h) const { return d_->hwndOf(h); }
 
@@ -1071,7 +1069,6 @@ void Win32Ui::setMark(Hwnd h, std::string_view tooltip) {
     WinWindow* w = d_->window(h);
     if (!w || w->topLevel) return;
     w->marked = true;
-    w->markTooltip = std::string(tooltip);
     d_->setTooltip(w->hwnd, wide(tooltip));
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
@@ -1080,7 +1077,6 @@ void Win32Ui::clearMark(Hwnd h) {
     WinWindow* w = d_->window(h);
     if (!w || !w->marked) return;
     w->marked = false;
-    w->markTooltip.clear();
     d_->removeTooltip(w->hwnd);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
@@ -1094,14 +1090,7 @@ void Win32Ui::postQuit(int exitCode) { PostQuitMessage(exitCode); }
 int Win32Ui::runMessageLoop() {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-            HWND top = GetAncestor(msg.hwnd, GA_ROOT);
-            const Hwnd window = d_->handleOf(top);
-            if (const int id = window ? d_->shortcutCommand(window, msg) : 0) {
-                d_->table.command(window, id);
-                continue;
-            }
-        }
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && d_->shortcutKey(msg.hwnd, msg)) continue;
         // Tab and Shift+Tab between the controls; Enter presses nothing by itself.
         HWND top = GetAncestor(msg.hwnd, GA_ROOT);
         if (top && msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && IsDialogMessageW(top, &msg)) continue;

@@ -32,7 +32,6 @@ public:
 
     // The real dialogs: message boxes with no owner, the common Open and Save
     // dialogs, the print dialog.
-    Responder& defaultResponder();
 
     // For tests: the HWND behind a handle (as void*, so that this header needs no
     // <windows.h>), and the handle of an HWND or of the nearest window above it.

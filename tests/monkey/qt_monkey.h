@@ -19,7 +19,7 @@
 // follows from the seed alone, and a run is replayed by its seed and its number
 // of actions. Each action is logged as one line before it is made.
 //
-// Needs a QApplication; Qt must not quit on the last window closed.
+// Needs a QApplication; the back end keeps Qt from quitting on the last window closed.
 #pragma once
 
 #include <QPointer>

@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
 
     qInstallMessageHandler(onQtMessage);
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
 
     monkey::Monkey monkey(options);
     monkey.setAfterAction([](long n) { currentAction = n; });

@@ -129,10 +129,7 @@ public:
         tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
         tool.lpszText = text;
         SendMessageW(static_cast<HWND>(ui_.tooltipWindow()), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-        const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-        std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-        return out;
+        return wide_text::utf8(text);
     }
     void settle() override {
         MSG msg;
