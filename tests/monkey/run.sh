@@ -22,17 +22,12 @@ errors="$out/monkey.stderr"
 
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target calcbyquor-monkey >/dev/null
 
-scratch=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source tests/support/real_program.sh
+own_scratch
+scratch=$work
 
 display=${MONKEY_DISPLAY:-}
 if [ -z "$display" ]; then
-  source tests/support/real_program.sh
   start_own_xvfb "$scratch" monkey 1280x1024x24 || exit 1
   display=$DISPLAY
 fi

@@ -10,9 +10,8 @@
 set -euo pipefail
 
 program=$1
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
-done
+source "$(dirname "$0")/../support/real_program.sh"
+need_tools skipped Xvfb xdotool xclip 2>&1 || exit 77
 
 scratch=$(mktemp -d)
 pids=()
@@ -26,7 +25,6 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of its own.
-source "$(dirname "$0")/../support/real_program.sh"
 start_own_xvfb "$scratch" recovery_after_kill || exit 1
 xvfb=$xvfb_pid
 pids+=("$xvfb")

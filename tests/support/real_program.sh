@@ -46,3 +46,51 @@ own_scratch_finish() {
   done
   rm -rf "$work" "${also_remove[@]}"
 }
+
+# Debian puts no wine64 on PATH.
+wine=/usr/lib/wine/wine64
+
+# start_wine_program PROGRAM TITLE [FOLDER]
+#   Starts the Windows program under Wine in FOLDER (default: here), with no earlier
+#   run's work to offer (Wine gives it a LOCALAPPDATA of its own inside the prefix,
+#   whose recovery folder goes first), waits up to 30 s for its window titled TITLE
+#   and gives it the keyboard by hand (there is no window manager). Sets app_pid and
+#   window; returns 1 when no window came. Its output goes to $work/program.log.
+start_wine_program() {
+  local program=$1 title=$2 folder=${3:-.}
+  rm -rf "${WINEPREFIX:?}/drive_c/users/$(id -un)/AppData/Local/CalcByQuor"
+  (cd "$folder" && exec "$wine" "$program") >>"$work/program.log" 2>&1 &
+  app_pid=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1 || true)
+  [ -n "$window" ] || return 1
+  for _ in $(seq 50); do
+    xdotool windowfocus --sync "$window" 2>/dev/null && break
+    sleep 0.1
+  done
+}
+
+# copy_focused
+#   The whole text of the box that has the keyboard, through the clipboard. (xclip
+#   stays behind to hold what it set: not with this function's output.)
+copy_focused() {
+  xclip -selection clipboard -i /dev/null >/dev/null 2>&1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.4
+  xclip -selection clipboard -o 2>/dev/null || true
+}
+
+# answer_box
+#   From the input box, Tab on to the answer box, and its text.
+answer_box() {
+  xdotool key --clearmodifiers Tab
+  sleep 0.2
+  copy_focused
+}
+
+# save_screen NAME FILE
+#   The whole screen into FILE, for a failure, said with NAME in front.
+save_screen() {
+  command -v import >/dev/null || return 0
+  import -display "$DISPLAY" -window root "$2" 2>/dev/null && echo "$1: the screen is in $2" >&2
+  return 0
+}

@@ -9,19 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 program=${1:-${BUILD_DIR:-build-win}/tests/platform/platform_contract_win32.exe}
-wine=/usr/lib/wine/wine64
 [ -f "$program" ] || { echo "contract: no program at $program" >&2; exit 1; }
 
-work=$(mktemp -d)
-xvfb_pid=""
-finish() {
-  set +e
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-
 source tests/support/real_program.sh
+own_scratch
 start_own_xvfb "$work" contract || exit 1
 
 timeout 300 "$wine" "$program" >"$work/contract.log" 2>&1 || {

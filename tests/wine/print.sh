@@ -13,11 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 program=${1:-${BUILD_DIR:-build-win}/tests/store/store_print_win32.exe}
-wine=/usr/lib/wine/wine64
 [ -f "$program" ] || { echo "print: no program at $program" >&2; exit 1; }
-for tool in Xvfb cupsd lpadmin gs "$wine"; do
-  command -v "$tool" >/dev/null || { echo "print: $tool is missing" >&2; exit 1; }
-done
+source tests/support/real_program.sh
+need_tools print Xvfb cupsd lpadmin gs "$wine" || exit 1
 
 work="$PWD/$(dirname "$program")/print"
 rm -rf "$work"
@@ -34,7 +32,6 @@ finish() {
 }
 trap finish EXIT
 
-source tests/support/real_program.sh
 start_own_xvfb "$work/log" print || exit 1
 
 cat >"$work/cups-files.conf" <<CONF

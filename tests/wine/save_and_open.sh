@@ -16,7 +16,6 @@ cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build-win}
 program=$(realpath "${1:-$build/windows/calcbyquor.exe}")
 texts=$(realpath "${2:-$build/tests/wine/window_texts.exe}")
-wine=/usr/lib/wine/wine64
 say() { echo "save_and_open: $*" >&2; }
 [ -f "$program" ] || { say "no program at $program"; exit 1; }
 [ -f "$texts" ] || { say "no window_texts.exe at $texts"; exit 1; }
@@ -34,10 +33,7 @@ also_remove+=("$default_folder")
 
 fail() {
   say "$*"
-  if command -v import >/dev/null; then
-    import -display "$DISPLAY" -window root "${SAVE_OPEN_SCREENSHOT:-save_and_open-failure.png}" 2>/dev/null &&
-      say "the screen is in ${SAVE_OPEN_SCREENSHOT:-save_and_open-failure.png}"
-  fi
+  save_screen save_and_open "${SAVE_OPEN_SCREENSHOT:-save_and_open-failure.png}"
   exit 1
 }
 
@@ -51,17 +47,7 @@ mine_unix="$work/files/mine.qor"
 mine="Z:${mine_unix//\//\\}"   # drive Z: is the Unix root
 
 start_program() {
-  # No earlier run's work to offer (see type_12_5_3.sh).
-  rm -rf "${WINEPREFIX:?}/drive_c/users/$(id -un)/AppData/Local/CalcByQuor"
-  (cd "$work/cwd" && exec "$wine" "$program") >>"$work/program.log" 2>&1 &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1 || true)
-  [ -n "$window" ] || { cat "$work/program.log" >&2; fail "the window did not appear"; }
-  # There is no window manager: the window gets the keyboard by hand, once it is mapped.
-  for _ in $(seq 50); do
-    xdotool windowfocus --sync "$window" 2>/dev/null && break
-    sleep 0.1
-  done
+  start_wine_program "$program" "$title" "$work/cwd" || { cat "$work/program.log" >&2; fail "the window did not appear"; }
   await_keyboard "$window"
   sleep 0.4
 }
@@ -186,13 +172,7 @@ for _ in $(seq 50); do [ "$(file_in_use)" = "$mine" ] && break; sleep 0.1; done
 sheet=$(controls "$title" | awk -F'\t' '$1 == "Edit" { print $2 }' | sort | tr '\n' ' ')
 [ "$sheet" = "+5 -3 12 14.00 " ] || fail "the sheet after Open holds: $sheet"
 
-# Tab goes on to the answer box, which then copies all of its text.
-xclip -selection clipboard -i /dev/null >/dev/null 2>&1
-xdotool key --clearmodifiers Tab
-sleep 0.2
-xdotool key --clearmodifiers ctrl+a ctrl+c
-sleep 0.3
-answer=$(xclip -selection clipboard -o 2>/dev/null || true)
+answer=$(answer_box)
 [ "$answer" = "14.00" ] || fail "the answer after Open is '$answer', not '14.00'"
 
 echo "save_and_open: saved C:\\CalcByQuor\\Saved.qor and $mine through the Save dialog, opened it again" \

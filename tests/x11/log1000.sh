@@ -29,17 +29,8 @@ sleep 0.3
 xdotool type --delay 60 'log(1000)'
 sleep 0.5
 
-# Whatever has the keyboard now copies all of its text.
-copy_focused() {
-  # xclip stays behind to hold what it set: not with this function's output.
-  xclip -selection clipboard -i /dev/null >/dev/null 2>&1
-  xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.3
-  xclip -selection clipboard -o 2>/dev/null || true
-}
 input=$(copy_focused)
-xdotool key Tab
-answer=$(copy_focused)
+answer=$(answer_box)
 
 status=0
 if [ "$input" != "log(1000)" ]; then
@@ -56,9 +47,6 @@ for caption in "Natural Log Error" "Base 10 Log Error"; do
     status=1
   fi
 done
-if [ "$status" -ne 0 ] && command -v import >/dev/null; then
-  import -display "$DISPLAY" -window root "${LOG1000_SCREENSHOT:-log1000-failure.png}" 2>/dev/null &&
-    echo "log1000: the screen is in ${LOG1000_SCREENSHOT:-log1000-failure.png}" >&2
-fi
+[ "$status" -eq 0 ] || save_screen log1000 "${LOG1000_SCREENSHOT:-log1000-failure.png}"
 [ "$status" -eq 0 ] && echo "log1000: typed log(1000), read back 'log(1000)' and '3.00', no message left"
 exit "$status"
