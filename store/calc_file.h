@@ -63,13 +63,14 @@ public:
     bool offerToSave();
 
     static std::string defaultFileName();
+    // The name in use, shown in the file-name box.
+    void takeChosenName(const std::string& name);
 
 private:
     ui::UiOps& ui() { return calcs_.ui(); }
     sheet::Sheet& sheet() { return calcs_.sheet(); }
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
-    void takeChosenName(const std::string& name);
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
     bool mayReplace();  // asks before a file that is not a calculation file is written over
     void warnAboutWhatWasRead(const CalcFileContents& contents);

@@ -230,10 +230,9 @@ bool Recovery::load(EndedRun& run) {
     case ReadOutcome::Missing: return false;  // another start took it meanwhile
     case ReadOutcome::Failed: keepAside(run, reason); return false;
     }
-    // What Open would refuse is no work to offer.
-    std::string lines = run.text;
-    normalizeLineEnds(lines);
-    const CalcFileContents contents = parseCalcFile(lines, MAX_SAVED);
+    // What Open would refuse is no work to offer. (Open reads the same line ends.)
+    normalizeLineEnds(run.text);
+    const CalcFileContents contents = parseCalcFile(run.text, MAX_SAVED);
     if (!contents.magicOk || !contents.usable()) {
         keepAside(run, "it is not a calculation file that holds a calculation");
         return false;
@@ -261,8 +260,7 @@ bool Recovery::offer(EndedRun& run, int index, int count) {
     }
 
     // As Open would, with the name that was in use, and not clean: the work is in no file.
-    file_.currentFileName = name;
-    ui().setText(calcs_.sheet().controls().fileNameBox, name);
+    file_.takeChosenName(name);
     file_.openCalcText(std::move(run.text));
     calcs_.sheet().markDirty();
     // The old file goes only once this run's own holds the work.

@@ -9,11 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,26 +20,19 @@
 #include "shell/main_window.h"
 #include "store/recovery.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using store::RECOVERY_DELAY_MS;
 using store::RESTORE_QUESTION;
+using test_support::readFile;
+using test_support::writeFile;
 using ui::ScriptedResponder;
 
 constexpr std::uint32_t QUESTION_FLAGS = ui::MB_YESNO | ui::MB_ICONQUESTION;
 constexpr const char* STAMP = "Saved: 3/5/2024 3:07 PM";  // shell_test::fixedTime()
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
 // The calculation file's text of one calculation on screen and the stored ones before it.
 std::string fileText(std::vector<std::string> blocks) {
@@ -51,38 +41,10 @@ std::string fileText(std::vector<std::string> blocks) {
     return text;
 }
 
-class Folder {
-public:
-    // create_directory says whether it made the folder, so two tests never share one.
-    Folder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const fs::path candidate = fs::temp_directory_path() / ("recovery_test_" + std::to_string(random()));
-            std::error_code ec;
-            if (fs::create_directory(candidate, ec)) path_ = candidate;
-        }
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    fs::path operator/(std::string_view name) const { return path_ / name; }
-    // Every name in the folder, sorted; with a prefix and an ending, only those.
-    std::vector<std::string> names(std::string_view prefix = "", std::string_view ending = "") const {
-        std::vector<std::string> out;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(path_, ec)) {
-            std::string n = e.path().filename().string();
-            if (n.starts_with(prefix) && n.ends_with(ending)) out.push_back(std::move(n));
-        }
-        std::ranges::sort(out);
-        return out;
-    }
+// A scratch folder of the test's own.
+struct Folder : test_support::TempFolder {
+    Folder() : test_support::TempFolder("recovery_test_") {}
     std::vector<std::string> recoveries() const { return names("run-", ".qor"); }
-
-private:
-    fs::path path_;
 };
 
 // One run of the program, with a window system, a responder and a main window of its own.
@@ -134,7 +96,7 @@ void leaveWork(const std::string& folder, std::string_view keys) {
 TEST(RecoveryTiming, TheFileCatchesUpHalfASecondAfterTheFirstChangeItLacksNeverOnTheKeystroke) {
     Folder state;
     Program run;
-    run.start(state.path());
+    run.start(state.path().string());
     run.ui.advanceTime(5000);
     EXPECT_EQ(state.names(), std::vector<std::string>{}) << "a run that changed nothing leaves nothing";
 
@@ -228,7 +190,7 @@ TEST(RecoveryWaysOut, TheFileGoesWithTheUnsavedWorkAndNothingBringsItBack) {
         SCOPED_TRACE(way.name);
         Folder state, files;
         Program run;
-        run.start(state.path());
+        run.start(state.path().string());
         run.type("12+5");
         run.tick();
         ASSERT_EQ(state.recoveries().size(), 1u);
@@ -247,7 +209,7 @@ TEST(RecoveryWaysOut, TheFileGoesWithTheUnsavedWorkAndNothingBringsItBack) {
 TEST(RecoveryWaysOut, ARunThatChangedNothingEndsWithoutAFileEvenAfterTheSessionEnds) {
     Folder state;
     Program run;
-    run.start(state.path());
+    run.start(state.path().string());
     run.ui.clickCommand(run.main, sheet::DISPLAY_MODES.front().menuId);  // looks change, the work does not
     run.ui.endSession();
     run.ui.advanceTime(5 * RECOVERY_DELAY_MS);
@@ -267,7 +229,7 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     writeFile(inUse, inUseText);
     {
         Program first;
-        first.start(state.path());
+        first.start(state.path().string());
         first.responder.expectFileDialog(ui::FileDialogRequest::Kind::Open, "Open File", inUse);
         first.ui.clickCommand(first.main, store::ID_OPEN);
         first.type("12+5");
@@ -278,7 +240,7 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
 
     Program second;
     second.responder.expectMessage(restoreQuestion(ui::IDYES));
-    second.start(state.path());
+    second.start(state.path().string());
     EXPECT_EQ(second.boxes(), std::vector<std::string>{"12"});
     EXPECT_EQ(second.input(), "+5");
     EXPECT_EQ(second.result(), "17.00");
@@ -297,20 +259,20 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
 
 TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     Folder state;
-    leaveWork(state.path(), "12+5");
+    leaveWork(state.path().string(), "12+5");
     // A safe write that the kill cut short leaves its temporary file.
     const std::string id = state.recoveries().at(0).substr(0, state.recoveries().at(0).size() - 4);
     writeFile(state / ("." + id + ".qor.tmp4242-0"), "Calculator by Quor 1\n\n12");
     {
         Program second;
         second.responder.expectMessage(restoreQuestion(ui::IDNO));
-        second.start(state.path());
+        second.start(state.path().string());
         EXPECT_EQ(second.result(), "0.00");
         EXPECT_TRUE(second.sheet().isClean());
         EXPECT_EQ(state.names(), std::vector<std::string>{});
     }
     Program third;
-    third.start(state.path());
+    third.start(state.path().string());
     EXPECT_TRUE(third.responder.prompts().empty());
 }
 
@@ -320,8 +282,8 @@ TEST(RecoveryTwoRuns, EachKeepsItsOwnAndAStartOffersOnlyTheWorkOfRunsThatEnded) 
     Folder state;
     auto a = std::make_unique<Program>();
     Program b;
-    a->start(state.path());
-    b.start(state.path());
+    a->start(state.path().string());
+    b.start(state.path().string());
     a->type("1+1");
     b.type("2+2");
     a->tick();
@@ -331,14 +293,14 @@ TEST(RecoveryTwoRuns, EachKeepsItsOwnAndAStartOffersOnlyTheWorkOfRunsThatEnded) 
     const std::string bText = b.recoveryText();
     {
         Program c;
-        c.start(state.path());
+        c.start(state.path().string());
         EXPECT_TRUE(c.responder.prompts().empty()) << "both runs are alive";
     }
     a.reset();
 
     Program d;
     d.responder.expectMessage(restoreQuestion(ui::IDYES));
-    d.start(state.path());
+    d.start(state.path().string());
     EXPECT_EQ(d.input(), "+1");
     EXPECT_EQ(d.result(), "2.00");
     EXPECT_EQ(b.recoveryText(), bText) << "the living run's file is left alone";
@@ -350,7 +312,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     {
         // Three runs at once, killed together.
         Program one, two, three;
-        for (Program* p : {&one, &two, &three}) p->start(state.path());
+        for (Program* p : {&one, &two, &three}) p->start(state.path().string());
         three.responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As",
                                          (files / "three.qor").string());
         three.ui.clickCommand(three.main, store::ID_SAVE_AS);
@@ -370,7 +332,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     next.responder.expectMessage(
         restoreQuestion(ui::IDNO, more + "1 of 3, the newest first, with the file " + (files / "three.qor").string() + "."));
     next.responder.expectMessage(restoreQuestion(ui::IDYES, more + "2 of 3, the newest first."));
-    next.start(state.path());
+    next.start(state.path().string());
     EXPECT_EQ(next.input(), "+2");
     EXPECT_EQ(next.window->calcFile().currentFileName, "");
     next.responder.verifyDone();
@@ -378,7 +340,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
 
     Program last;
     last.responder.expectMessage(restoreQuestion(ui::IDYES));
-    last.start(state.path());
+    last.start(state.path().string());
     EXPECT_EQ(last.input(), "+1");
 }
 
@@ -400,7 +362,7 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
     for (const Unreadable& row : UNREADABLE) {
         SCOPED_TRACE(row.name);
         Folder state;
-        leaveWork(state.path(), "4+4");
+        leaveWork(state.path().string(), "4+4");
         const fs::path bad = state / "run-77-1.qor";
         row.make(bad);
         // The newest. The Windows C++ library cannot set a folder's time; there the other
@@ -422,7 +384,7 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
                                          ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
             // The questions count only work that can be read: the one question has no "1 of 2".
             run.responder.expectMessage(restoreQuestion(ui::IDNO));
-            run.start(state.path());
+            run.start(state.path().string());
         }
         EXPECT_TRUE(fs::exists(aside));
         if (fs::is_regular_file(aside)) {
@@ -432,7 +394,7 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
         EXPECT_EQ(state.names("run-"), std::vector<std::string>{});
 
         Program again;
-        again.start(state.path());
+        again.start(state.path().string());
         EXPECT_TRUE(again.responder.prompts().empty()) << "reported once";
     }
 }
@@ -460,7 +422,7 @@ TEST(RecoveryUnreadable, AFolderThatCannotBeWrittenIsReportedOnceInANoticeAndThe
 TEST(RecoverySessionEnd, WritesTheFileAtOnce) {
     Folder state;
     Program run;
-    run.start(state.path());
+    run.start(state.path().string());
     run.type("12+5");
     run.ui.endSession();
     EXPECT_EQ(run.recoveryText(), fileText({"12\n+5=17.00"})) << "no time has passed";
@@ -468,18 +430,18 @@ TEST(RecoverySessionEnd, WritesTheFileAtOnce) {
 
 TEST(RecoverySessionEnd, ASessionThatEndsWhileTheQuestionIsOpenLeavesTheWorkForTheNextStart) {
     Folder state;
-    leaveWork(state.path(), "12+5");
+    leaveWork(state.path().string(), "12+5");
     const std::vector<std::string> left = state.recoveries();
     {
         Program run;
         // The box goes with the session, and answers as if dismissed.
         run.responder.expectMessage(restoreQuestion(ui::IDNO, RESTORE_QUESTION, [&run] { run.ui.endSession(); }));
-        run.start(state.path());
+        run.start(state.path().string());
         EXPECT_EQ(state.recoveries(), left);
     }
     Program next;
     next.responder.expectMessage(restoreQuestion(ui::IDYES));
-    next.start(state.path());
+    next.start(state.path().string());
     EXPECT_EQ(next.result(), "17.00");
 }
 

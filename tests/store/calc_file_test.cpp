@@ -73,7 +73,7 @@ TEST_F(CalcFileTest, WritingGivesTheExactText) {
     EXPECT_EQ(file.currentFileName, path);
     EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
     EXPECT_TRUE(sheet.isClean());
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Saved.qor"});  // no temporary left
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Saved.qor"});  // no temporary left
 }
 
 TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
@@ -478,7 +478,7 @@ TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
 
     EXPECT_EQ(readFile(path), before);
     EXPECT_FALSE(sheet.isClean());
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Kept.qor"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"Kept.qor"});
     ASSERT_EQ(responder.prompts().size(), 2u);
     const std::string& text = responder.prompts()[1].text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
@@ -539,7 +539,7 @@ TEST_F(CalcFileTest, SaveReplacesOnlyAWritableFile) {
         std::error_code ec;
         fs::permissions(path, fs::perms::owner_all, ec);  // Windows deletes no read-only file
         fs::remove(path, ec);
-        EXPECT_TRUE(folder.entries().empty());  // no temporary left
+        EXPECT_TRUE(folder.names().empty());  // no temporary left
     }
 }
 

@@ -102,7 +102,7 @@ TEST_F(SafeWriteTest, LoopOfLinksIsRefused) {
     EXPECT_FALSE(save(a));
     EXPECT_EQ(reason, "its links lead round in a loop");
     EXPECT_TRUE(isLink(a) && isLink(b));
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 // A file with other names is written in place: every name shows the new text.
@@ -117,7 +117,7 @@ TEST_F(SafeWriteTest, HardLinksKeepSharingTheFile) {
     EXPECT_EQ(readFile(other), "new");
     EXPECT_EQ(statOf(path).st_ino, inode);
     EXPECT_EQ(statOf(path).st_nlink, 2u);
-    EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
+    EXPECT_EQ(folder.names().size(), 2u);  // no temporary left
 }
 
 // A save that fails in place puts the old bytes back.
@@ -160,7 +160,7 @@ TEST_F(SafeWriteTest, OwnerGroupAndModeStay) {
         EXPECT_EQ(after.st_gid, row.owner);
         EXPECT_EQ(after.st_mode & 07777, 0646u);
     }
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(folder.names().size(), 2u);
 }
 
 // A shared file that may be written, in a folder that may not: written in place.
@@ -215,7 +215,7 @@ TEST_F(SafeWriteTest, FailedSaveRemovesTheFoldersItMade) {
         EXPECT_FALSE(save(folder.file("made/Saved.qor"), std::string(100, '7')));
     }
     EXPECT_EQ(reason, "writing failed: File too large");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept"});
     EXPECT_TRUE(fs::is_empty(folder.file("kept")));
 }
 

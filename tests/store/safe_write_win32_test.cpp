@@ -33,7 +33,7 @@ TEST_F(SafeWriteTest, HardLinksKeepSharingTheFile) {
     ASSERT_TRUE(save(path)) << reason;
     EXPECT_EQ(readFile(path), "new");
     EXPECT_EQ(readFile(other), "new");
-    EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
+    EXPECT_EQ(folder.names().size(), 2u);  // no temporary left
 }
 
 // A name the system keeps for a device names the device, in any folder: refused.
@@ -43,7 +43,7 @@ TEST_F(SafeWriteTest, DeviceNamesAreRefused) {
         EXPECT_FALSE(save(path));
         EXPECT_EQ(reason, "it is not a regular file");
     }
-    EXPECT_TRUE(folder.entries().empty());
+    EXPECT_TRUE(folder.names().empty());
 }
 
 // A save that fails takes away the folders it made for the file: here the file's own
@@ -52,7 +52,7 @@ TEST_F(SafeWriteTest, FailedSaveRemovesTheFoldersItMade) {
     fs::create_directory(folder.file("kept"));
     EXPECT_FALSE(save(folder.file("kept\\new\\deeper\\Saved?.qor")));
     EXPECT_FALSE(save(folder.file("made\\Saved?.qor")));
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kept"});
     EXPECT_TRUE(fs::is_empty(folder.file("kept")));
 }
 

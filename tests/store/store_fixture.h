@@ -22,46 +22,16 @@
 #include "store/safe_write.h"
 #include "store/saved_calcs.h"
 #include "store/store_commands.h"
+#include "tests/support/temp_folder.h"
 
 namespace store_test {
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeFile(const std::filesystem::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 // A fresh folder for each test, removed afterwards.
-class TempFolder {
-public:
-    // create_directory says whether it made the folder, so two tests never share one.
-    TempFolder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path candidate =
-                std::filesystem::temp_directory_path() / ("store_test_" + std::to_string(random()));
-            std::error_code ec;
-            if (std::filesystem::create_directory(candidate, ec)) path_ = candidate;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(std::string_view name) const { return (path_ / name).string(); }
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    std::filesystem::path path_;
+struct TempFolder : test_support::TempFolder {
+    TempFolder() : test_support::TempFolder("store_test_") {}
 };
 
 // The safe write into a fresh folder; reason holds why a save failed.

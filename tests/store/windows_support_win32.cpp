@@ -2,15 +2,13 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <filesystem>
 
+#include "platform/wide_text/wide_text.h"
 #include "windows_support.h"
 
 namespace store_test {
 
-namespace {
-std::wstring wide(const std::string& path) { return std::filesystem::path(path).wstring(); }
-}  // namespace
+using wide_text::wide;  // names are UTF-8, as the store gives them
 
 HeldFile::HeldFile(const std::string& path) {
     HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
