@@ -19,7 +19,7 @@
 // Constants: pi/2 and 2/pi were computed here to 1600 bits (Machin's formula in integer
 // arithmetic); P1 to P4 are the leading 33, 33, 33 and 53 bits of pi/2 in turn.
 // Accuracy, measured against glibc over generated arguments in both angle modes: see
-// the closing figures in tests/engine/trig_test.cpp.
+// tests/engine/portable_math_test.cpp, and scripts/windows.sh over whole expressions.
 #include "engine/trig_reduce.h"
 
 #include <cmath>

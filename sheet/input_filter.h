@@ -1,4 +1,5 @@
-// The input box's filter, shared by the change path and the paste; private to sheet/.
+// What the sheet reads of typed text, shared by the change path, the marks and the paste;
+// private to sheet/.
 #pragma once
 
 namespace sheet::detail {
@@ -13,6 +14,15 @@ inline bool filteredOut(char c) {
         }
     }
     return false;
+}
+
+// The characters that carry a term on from the one before it (an operator, a factorial,
+// a closing parenthesis): a term that begins with none of them joins the term above.
+inline bool continuesTerm(char c) {
+    switch (c) {
+    case '+': case '-': case '*': case '/': case '%': case '^': case '\'': case '\\': case '!': case ')': return true;
+    default: return false;
+    }
 }
 
 }  // namespace sheet::detail

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/input_filter.h"
 #include "sheet/sheet_state.h"
 
 namespace sheet {
@@ -13,14 +14,11 @@ namespace {
 
 constexpr const char* VARIABLE_NAMES[] = {"x", "y", "z"};
 
-// A term that begins with one of these goes on from the term above.
+// A term that goes on from the term above (or holds nothing to join).
 bool beginsWithOperator(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return true;  // nothing to join
-    switch (text[first]) {
-    case '+': case '-': case '*': case '/': case '%': case '^': case '\'': case '\\': case '!': case ')': return true;
-    default: return false;
-    }
+    return detail::continuesTerm(text[first]);
 }
 
 std::string notUsed(const std::string& text, std::size_t from) {
@@ -40,7 +38,9 @@ void addMark(std::vector<Sheet::Mark>& marks, ui::Hwnd control, const std::strin
 
 }  // namespace
 
-void Sheet::updateMarks(const engine::Evaluation& expression, const std::array<engine::Evaluation, 3>& variables) {
+void Sheet::updateMarks() {
+    const engine::Evaluation& expression = lastEvaluation_;
+    const std::array<engine::Evaluation, 3>& variables = lastVariables_;
     std::vector<Mark> wanted;
     const int n = state_.nextPopup;
     const std::string rawInput = ui_.getText(controls_.inputBox);

@@ -17,13 +17,7 @@ namespace {
 bool isBreak(char c) { return c == '\n' || c == '\r' || c == '\t'; }
 
 // What may stand between two values; anything else begins a value.
-bool isOperator(char c) {
-    switch (c) {
-    case '+': case '-': case '*': case '/': case '%': case '^': case '\'': case '\\': case '!': case ')': case ',':
-    case '=': return true;
-    default: return false;
-    }
-}
+bool isOperator(char c) { return detail::continuesTerm(c) || c == ',' || c == '='; }
 
 // Each run of line breaks and tabs becomes "+" where a value follows it; it goes
 // where an operator follows, and where it leads or ends the text. Blanks next to

@@ -64,7 +64,7 @@ void Sheet::refreshResult() {
     showRefreshMessages(raised.messages);
     lastEvaluation_ = e;
     lastVariables_ = values;
-    updateMarks(e, values);
+    updateMarks();
 
     // The label names the form chosen for the value, also when the value is the error;
     // the rounding noise of a sum shows as 0 does.

@@ -266,7 +266,7 @@ private:
     // The terms of a pasted input that typing would have popped go into boxes.
     void popPastedTerms();
     // The marks for this refresh's evaluations, applied to the controls that change.
-    void updateMarks(const engine::Evaluation& expression, const std::array<engine::Evaluation, 3>& variables);
+    void updateMarks();  // from the last evaluation of the expression and the variables
 
     ui::UiOps& ui_;
     State state_;

@@ -56,7 +56,7 @@ void Sheet::showVariables() {
     other[7] = ui_.createControl(ControlClass::Button, "Save to Z", VISIBLE_CHILD, {195, 137, 90, 20}, w, ID_SAVE_TO_Z);
     other[8] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 162, 108, 2}, w, ID_PANEL_LINE);
     // A variable's mark moves between its box and the result box with the panel.
-    updateMarks(lastEvaluation_, lastVariables_);
+    updateMarks();
 }
 
 void Sheet::hideVariables() {
@@ -78,7 +78,7 @@ void Sheet::hideVariables() {
     }
     shrinkForPanel(state_.panelOffset);
     state_.panelOffset = 0;
-    updateMarks(lastEvaluation_, lastVariables_);
+    updateMarks();
     if (focusInPanel) ui_.setFocus(controls_.inputBox);
 }
 

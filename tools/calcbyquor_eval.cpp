@@ -13,6 +13,7 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -77,10 +78,9 @@ struct Options {
 };
 
 std::optional<sheet::DisplayMode> displayModeFromName(std::string_view name) {
-    for (const sheet::DisplayModeRow& m : sheet::DISPLAY_MODES) {
-        if (m.name == name) return m.mode;
-    }
-    return std::nullopt;
+    const auto m = std::ranges::find(sheet::DISPLAY_MODES, name, &sheet::DisplayModeRow::name);
+    if (m == sheet::DISPLAY_MODES.end()) return std::nullopt;
+    return m->mode;
 }
 
 // "floating-14, fixed-0, ..., fixed-14", for the help and the errors.

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(HalfPi, Reduction, ::testing::Values(
     ReductionRow{"TenToThe300", 1e300, 3, -0x1.39e51e3b9d3d4p-1},
     ReductionRow{"LargestDouble", 1.7976931348623157e308, 2, -0x1.453020ff06b39p-8},
     ReductionRow{"ClosestToAMultiple", 0x1.6ac5b262ca1ffp+849, 1, 0x1.14ae72e6ba22fp-61}),
-    [](const auto& info) { return std::string(info.param.name); });
+    engine_test::rowName<ReductionRow>);
 
 // ---- The replacements against glibc, where glibc is the reference ----
 

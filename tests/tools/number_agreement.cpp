@@ -104,7 +104,7 @@ std::string expression(const Function& f) {
 using test_support::ulpsApart;
 
 bool readNumber(std::string_view text, double& v) {
-    if (text == "nan" || text == "-nan") {
+    if (text == "nan") {
         v = std::nan("");
         return true;
     }
@@ -116,10 +116,7 @@ std::vector<std::string> lines(const char* path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::string> out;
     std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
+    while (std::getline(in, line)) out.push_back(line);
     return out;
 }
 
