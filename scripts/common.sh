@@ -49,6 +49,20 @@ quietly() {
   fi
 }
 
+# run_ctest BUILD [CTEST OPTIONS...]
+#   Every test of BUILD, JOBS at once; a run that finds no test fails. Quiet: a line
+#   for each test that fails, with its output, and ctest's summary (VERBOSE shows all).
+run_ctest() {
+  local build=$1
+  shift
+  local passed='^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: '
+  if [ "$verbose" = 1 ]; then
+    ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" "$@"
+  else
+    ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" "$@" | { grep -Ev "$passed" || true; }
+  fi
+}
+
 # What CMake and make print for every step that went well.
 CONFIGURE_NOISE='^-- |^$'
 BUILD_NOISE='^\[ *[0-9]+%\] |^Consolidate compiler generated dependencies|^gmake(\[[0-9]+\])?: (Entering|Leaving) directory|^$'

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what Calculator by Quor needs on Debian 12, then stops.
-# Usage: scripts/setup.sh [run|test|all]   (default: all)
-#   run   packages to build and start the calculator
-#   test  also the packages the tests, sanitizers, fuzzers, packaging checks and
-#         screenshots use
+# Usage: scripts/setup.sh [run|test|all|windows]   (default: all)
+#   run      packages to build and start the calculator
+#   test     also the packages the tests, sanitizers, fuzzers, packaging checks and
+#            screenshots use
+#   windows  also the Windows cross build's, Wine, and the print server and
+#            Ghostscript of its printing test (scripts/windows.sh)
 # VERBOSE=1 shows apt-get's output.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -14,11 +16,14 @@ run_pkgs=(cmake g++ make qt6-base-dev zlib1g-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils locales
            fonts-dejavu-core clang-14 libclang-rt-14-dev xvfb xauth xdotool xclip imagemagick
            desktop-file-utils appstream dpkg-dev file groff-base)
+windows_pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine cups-daemon cups-client
+              ghostscript)
 
 case "$what" in
   run) pkgs=("${run_pkgs[@]}") ;;
   test|all) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
-  *) echo "usage: $0 [run|test|all]" >&2; exit 2 ;;
+  windows) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+  *) echo "usage: $0 [run|test|all|windows]" >&2; exit 2 ;;
 esac
 
 sudo=""

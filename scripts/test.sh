@@ -29,12 +29,5 @@ step "build everything ($JOBS jobs)"
 quietly "$build/build.log" "$BUILD_NOISE" cmake --build "$build" -j "$JOBS"
 
 step "run the tests"
-# Quiet: a line for each test that fails, with its output, and ctest's summary.
-passed='^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: '
 # shellcheck disable=SC2086 # CTEST_ARGS is a list of options
-if [ "$verbose" = 1 ]; then
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" ${CTEST_ARGS:-}
-else
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" ${CTEST_ARGS:-} \
-    | { grep -Ev "$passed" || true; }
-fi
+run_ctest "$build" ${CTEST_ARGS:-}

@@ -14,21 +14,7 @@ build=${BUILD_DIR:-build-win}
 wine=/usr/lib/wine/wine64          # Debian puts no wine64 on PATH
 wineserver=/usr/lib/wine/wineserver
 
-bash scripts/setup.sh test
-# cupsd, lpadmin and Ghostscript for the printing test.
-pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine cups-daemon cups-client ghostscript)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  step "install ${missing[*]}"
-  quietly "$build/install.log" '^$' $sudo apt-get update -qq
-  quietly "$build/install.log" '^$' env DEBIAN_FRONTEND=noninteractive \
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/setup.sh windows
 
 step "a fresh Wine prefix in $build/wineprefix"
 mkdir -p "$build"
@@ -69,13 +55,7 @@ step "run the tests under Wine"
 # Under load, about one test start in a thousand fails at once (within 0.03 s, before
 # the program could print anything, so before any of our code ran); such a test gets a
 # second run. A test that fails twice fails the script.
-passed='^ *([0-9]+/[0-9]+ )?Test +#[0-9]+: .* Passed +[0-9.]+ sec$|^ +Start +[0-9]+: '
-if [ "$verbose" = 1 ]; then
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2
-else
-  ctest --test-dir "$build" --no-tests=error --output-on-failure -j "$JOBS" --timeout 300 --repeat until-pass:2 \
-    | { grep -Ev "$passed" || true; }
-fi
+run_ctest "$build" --timeout 300 --repeat until-pass:2
 
 step "calcbyquor.exe: one file, stripped under 5 MB"
 "${MINGW_STRIP:-x86_64-w64-mingw32-strip}" -o "$build/calcbyquor-stripped.exe" "$build/windows/calcbyquor.exe"
