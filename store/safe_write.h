@@ -32,6 +32,14 @@ enum class ReadOutcome {
 // large to be a calculation file is refused before it is read.
 ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& reason);
 
+// What both systems' reading and writing refuse, in the person's words. Nothing this
+// program writes comes near the size; a larger file is not a calculation file, and
+// reading it whole could exhaust memory.
+inline constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
+inline constexpr const char* TOO_LARGE_REASON = "it is too large to be a calculation file (more than 64 MiB)";
+inline constexpr const char* LOOP_REASON = "its links lead round in a loop";
+inline constexpr int MAX_LINK_HOPS = 40;  // as the kernels allow before they call it a loop
+
 // The first length bytes of the regular file at path (following links), fewer when it
 // is shorter; nothing when no regular file stands there or it cannot be read.
 std::optional<std::string> readFileStart(const std::string& path, std::size_t length);

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Nothing this program writes comes near it; a larger file is not a calculation file,
-// and reading it whole could exhaust memory.
-constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
-constexpr int MAX_LINK_HOPS = 40;  // as the kernel allows before it answers ELOOP
-
-const char* const LOOP_REASON = "its links lead round in a loop";
-
 std::string errnoText(int err) { return std::generic_category().message(err); }
 
 // What stands at a path that is no regular file, in the person's words.
@@ -86,7 +79,7 @@ bool readAll(int fd, std::string& text, std::string& reason) {
         }
         if (got == 0) return true;
         if (text.size() + static_cast<std::size_t>(got) > MAX_FILE_BYTES) {
-            reason = "it is too large to be a calculation file (more than 64 MiB)";
+            reason = TOO_LARGE_REASON;
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(got));
@@ -253,7 +246,7 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
     Fd fd(openRegular(path, info, reason));
     if (!fd) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     if (static_cast<std::size_t>(info.st_size) > MAX_FILE_BYTES) {
-        reason = "it is too large to be a calculation file (more than 64 MiB)";
+        reason = TOO_LARGE_REASON;
         return ReadOutcome::Failed;
     }
     text.clear();

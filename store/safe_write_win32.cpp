@@ -21,12 +21,6 @@ using wide_text::wide;
 
 namespace fs = std::filesystem;
 
-// Nothing this program writes comes near it; a larger file is not a calculation file,
-// and reading it whole could exhaust memory.
-constexpr std::size_t MAX_FILE_BYTES = 64u << 20;
-const char* const TOO_LARGE = "it is too large to be a calculation file (more than 64 MiB)";
-const char* const LOOP_REASON = "its links lead round in a loop";
-constexpr int MAX_LINK_HOPS = 40;
 
 // The system's words for an error, without the closing full stop and line end that
 // the message around it supplies.
@@ -125,7 +119,7 @@ bool readAll(HANDLE h, std::string& text, std::string& reason) {
         }
         if (got == 0) return true;
         if (text.size() + got > MAX_FILE_BYTES) {
-            reason = TOO_LARGE;
+            reason = TOO_LARGE_REASON;
             return false;
         }
         text.append(buffer, got);
@@ -267,7 +261,7 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
                                                                                       : ReadOutcome::Failed;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > MAX_FILE_BYTES) {
-        reason = TOO_LARGE;
+        reason = TOO_LARGE_REASON;
         return ReadOutcome::Failed;
     }
     text.clear();
