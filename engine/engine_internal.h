@@ -16,17 +16,11 @@ void parseGroup(ExprParser& p, double& slot, Close close = Close::Parenthesis);
 // A row of the function table (functions.cpp).
 struct Function;
 
-// The function a word names (null for none), and whether it takes a second argument
-// (so that "," closes its first).
-struct NamedFunction {
-    const Function* function = nullptr;
-    bool twoArguments = false;
-};
-NamedFunction findFunction(std::string_view word);
+// The function a word names; null for none.
+const Function* findFunction(std::string_view word);
 
-// The function step: applies f to slot, reading its second argument first (see functions.cpp).
-// missingBefore: p.missingOperands before its first argument was read.
-void applyFunction(ExprParser& p, const Function& f, double& slot, int missingBefore);
+// A call of f: reads its arguments (see functions.cpp) and applies f to them, into slot.
+void parseCall(ExprParser& p, const Function& f, double& slot);
 
 inline void showMessage(ExprParser& p, std::string_view caption, std::string_view text) {
     if (MessageSink* sink = p.sink()) sink->showMessage(caption, text);

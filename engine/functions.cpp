@@ -165,23 +165,23 @@ const auto kNameKeys = [] {
 
 }  // namespace
 
-detail::NamedFunction detail::findFunction(std::string_view word) {
-    if (word.empty() || word.size() > kMaxNameLength) return {};
+const detail::Function* detail::findFunction(std::string_view word) {
+    if (word.empty() || word.size() > kMaxNameLength) return nullptr;
     const std::uint64_t key = packName(word);
     for (const NameKey& k : kNameKeys) {
-        if (k.key == key) {
-            const Function& f = kFunctions[k.function];
-            return {&f, f.arguments == 2};
-        }
+        if (k.key == key) return &kFunctions[k.function];
     }
-    return {};
+    return nullptr;
 }
 
-// Reads the second argument where there is one (and consumes the token after it as the
-// closing parenthesis); an error value in either argument gives the error at once;
+// Reads the first argument as a group, which a "," also closes when there is a second
+// one; then the second where there is one (and consumes the token after it as the
+// closing parenthesis). An error value in either argument gives the error at once;
 // otherwise checks the domain, then computes or reports. Arguments with a missing
 // operand fail the check with the same value but no message.
-void detail::applyFunction(ExprParser& p, const Function& f, double& slot, int missingBefore) {
+void detail::parseCall(ExprParser& p, const Function& f, double& slot) {
+    const int missingBefore = p.missingOperands;
+    parseGroup(p, slot, f.arguments == 2 ? Close::ParenthesisOrComma : Close::Parenthesis);
     double second = 0.0;
     if (f.arguments == 2) {
         parseGroup(p, second);

@@ -194,15 +194,17 @@ void parsePrefixed(ExprParser& p, double& slot) {
     const bool isPlus = p.tokenKind == TokenKind::Delimiter && p.tokenText == "+";
     const bool negate = firstChar(p) == '-';
     if (isPlus || negate) nextToken(p);
-    detail::NamedFunction named;
+    const detail::Function* function = nullptr;
     if (p.tokenKind == TokenKind::Word) {
-        named = detail::findFunction(p.tokenText);
-        if (named.function == nullptr) markUnused(p, p.tokenText.data());  // taken, but it names nothing
+        function = detail::findFunction(p.tokenText);
+        if (function == nullptr) markUnused(p, p.tokenText.data());  // taken, but it names nothing
         nextToken(p);
     }
-    const int missingBefore = p.missingOperands;
-    detail::parseGroup(p, slot, named.twoArguments ? detail::Close::ParenthesisOrComma : detail::Close::Parenthesis);
-    if (named.function != nullptr) detail::applyFunction(p, *named.function, slot, missingBefore);
+    if (function != nullptr) {
+        detail::parseCall(p, *function, slot);
+    } else {
+        detail::parseGroup(p, slot);
+    }
     if (negate) slot = isErrorValue(slot) ? ERROR_VALUE : -slot;
 }
 
