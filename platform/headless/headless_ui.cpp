@@ -418,14 +418,13 @@ void HeadlessUi::typeText(Hwnd h, std::string_view text) {
 namespace {
 
 // The underlined letter of a menu text ("Fixed-&2" has '2'), lower case; 0 for none.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 char mnemonicOf(std::string_view text) {
     const std::size_t at = text.find('&');
     if (at == std::string_view::npos || at + 1 >= text.size()) return 0;
-    const char c = text[at + 1];
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower(text[at + 1]);
 }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -87,7 +87,6 @@ public:
     // control that has the focus.
     void pressAltMnemonic(Hwnd window, char letter);
     void pressEscape();
-    Hmenu openMenu() const { return openMenu_; }
     // The close box or Alt+F4: the same as close(h).
     void userClose(Hwnd window) { close(window); }
     // The person drags the frame of a resizable window to this outer size.
