@@ -102,7 +102,7 @@ struct Window {
         if (n < 0 || n > store::MAX_SAVED) std::abort();
         int expectedItems = store::MEMORY_MENU_FIXED_ITEMS + (n > 0 ? 3 + n : 0);
         if (ui.menuItemCount(memory) != expectedItems) std::abort();
-        if (sheet.boxCount() < 0 || sheet.boxCount() >= sheet::MAX_POPUP) std::abort();
+        if (sheet.boxCount() < 0 || sheet.boxCount() > sheet::MAX_TERMS) std::abort();
     }
     YesResponder responder;
     ui::HeadlessUi ui;

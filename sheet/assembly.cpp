@@ -31,7 +31,7 @@ bool canEndValue(char c) {
 bool Sheet::termPops(std::string_view term, int balance, int box) const {
     const std::size_t len = term.size();
     return len >= 2 && (term[len - 1] == '+' || term[len - 1] == '-') && term[len - 2] != 'E' && balance == 0 &&
-           box < MAX_POPUP && box * 20 < ui_.screenSize().h - 160;
+           box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160;
 }
 
 void Sheet::pushTerm(std::string term) {

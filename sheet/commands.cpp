@@ -44,14 +44,14 @@ void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> it
         info.separator = item.text == nullptr;
         if (!info.separator) {
             info.text = item.text;
-            info.id = item.id;
+            info.id = toInt(item.id);
             if (item.shortcut) info.shortcut = item.shortcut;
         }
         ui.insertMenuItem(menu, ui.menuItemCount(menu), info);
     }
 }
 
-bool runSheetCommand(int id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus) {
+bool runSheetCommand(CommandId id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus) {
     if (const auto c = std::ranges::find(COMMANDS, id, &SheetCommand::id); c != std::end(COMMANDS)) {
         c->run(sheet, saver, focus);
         return true;

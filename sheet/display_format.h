@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "sheet/ids.h"
+
 namespace sheet {
 
 enum class DisplayMode : unsigned char { Floating14, Fixed0, Fixed2, Fixed4, Fixed6, Fixed8, Fixed10, Fixed14 };
@@ -16,7 +18,7 @@ enum class DisplayMode : unsigned char { Floating14, Fixed0, Fixed2, Fixed4, Fix
 // with significantDigits significant digits.
 struct DisplayModeRow {
     DisplayMode mode;
-    int menuId;                      // the Display menu's command
+    CommandId menuId;                // the Display menu's command
     const char* menuText;            // with its "&" mnemonic
     std::string_view name;           // calcbyquor-eval's --display name
     std::string_view label;          // the mode label of the fixed form (of the only form for Floating-14)
@@ -28,14 +30,14 @@ struct DisplayModeRow {
 };
 
 inline constexpr std::array<DisplayModeRow, 8> DISPLAY_MODES{{
-    {DisplayMode::Floating14, 99, "&Floating-14", "floating-14", "Floating-14", "", 0, 14, 0.0, 0.0},
-    {DisplayMode::Fixed0, 100, "Fixed-&0", "fixed-0", "Fixed-0", "Extended-0", 0, 1, 9e19, 1.0},
-    {DisplayMode::Fixed2, 102, "Fixed-&2", "fixed-2", "Fixed-2", "Extended-2", 2, 2, 9e17, 1e-2},
-    {DisplayMode::Fixed4, 104, "Fixed-&4", "fixed-4", "Fixed-4", "Extended-4", 4, 4, 9e15, 1e-4},
-    {DisplayMode::Fixed6, 106, "Fixed-&6", "fixed-6", "Fixed-6", "Extended-6", 6, 6, 9e13, 1e-6},
-    {DisplayMode::Fixed8, 108, "Fixed-&8", "fixed-8", "Fixed-8", "Extended-8", 8, 8, 9e11, 1e-8},
-    {DisplayMode::Fixed10, 110, "Fixed-&10", "fixed-10", "Fixed-10", "Extended-10", 10, 10, 9e9, 1e-10},
-    {DisplayMode::Fixed14, 114, "Fixed-&14", "fixed-14", "Fixed-14", "Extended-14", 14, 14, 9e5, 1e-14},
+    {DisplayMode::Floating14, CommandId{99}, "&Floating-14", "floating-14", "Floating-14", "", 0, 14, 0.0, 0.0},
+    {DisplayMode::Fixed0, CommandId{100}, "Fixed-&0", "fixed-0", "Fixed-0", "Extended-0", 0, 1, 9e19, 1.0},
+    {DisplayMode::Fixed2, CommandId{102}, "Fixed-&2", "fixed-2", "Fixed-2", "Extended-2", 2, 2, 9e17, 1e-2},
+    {DisplayMode::Fixed4, CommandId{104}, "Fixed-&4", "fixed-4", "Fixed-4", "Extended-4", 4, 4, 9e15, 1e-4},
+    {DisplayMode::Fixed6, CommandId{106}, "Fixed-&6", "fixed-6", "Fixed-6", "Extended-6", 6, 6, 9e13, 1e-6},
+    {DisplayMode::Fixed8, CommandId{108}, "Fixed-&8", "fixed-8", "Fixed-8", "Extended-8", 8, 8, 9e11, 1e-8},
+    {DisplayMode::Fixed10, CommandId{110}, "Fixed-&10", "fixed-10", "Fixed-10", "Extended-10", 10, 10, 9e9, 1e-10},
+    {DisplayMode::Fixed14, CommandId{114}, "Fixed-&14", "fixed-14", "Fixed-14", "Extended-14", 14, 14, 9e5, 1e-14},
 }};
 
 // The row of a mode: the table is in the enumeration's order.

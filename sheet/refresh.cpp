@@ -40,9 +40,10 @@ void Sheet::resetModes() {
 void Sheet::showModeChecks() {
     const ui::Hmenu bar = controls_.mainWindow ? ui_.getMenu(controls_.mainWindow) : 0;
     if (!bar) return;
-    for (const DisplayModeRow& row : DISPLAY_MODES) ui_.checkMenuItem(bar, row.menuId, row.mode == state_.displayMode);
-    ui_.checkMenuItem(bar, ID_DEGREES, state_.angle == engine::Angle::Degrees);
-    ui_.checkMenuItem(bar, ID_RADIANS, state_.angle == engine::Angle::Radians);
+    for (const DisplayModeRow& row : DISPLAY_MODES)
+        ui_.checkMenuItem(bar, toInt(row.menuId), row.mode == state_.displayMode);
+    ui_.checkMenuItem(bar, toInt(ID_DEGREES), state_.angle == engine::Angle::Degrees);
+    ui_.checkMenuItem(bar, toInt(ID_RADIANS), state_.angle == engine::Angle::Radians);
 }
 
 // The engine's messages wait for nobody: they are collected while the texts are

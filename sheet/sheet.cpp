@@ -20,19 +20,19 @@ void Sheet::createControls(ui::Hwnd mainWindow) {
     const int p = state_.panelOffset;
     controls_.clearSaveButton = ui_.createControl(ui::ControlClass::Button, "Clear/Save", BORDERED,
                                                   SheetLayout::clearSaveButton(p, 0), mainWindow,
-                                                  ID_CLEAR_SAVE_BUTTON);
+                                                  toInt(ID_CLEAR_SAVE_BUTTON));
     controls_.clearButton = ui_.createControl(ui::ControlClass::Button, "Clear", BORDERED,
-                                              SheetLayout::clearButton(p, 0), mainWindow, ID_CLEAR_BUTTON);
+                                              SheetLayout::clearButton(p, 0), mainWindow, toInt(ID_CLEAR_BUTTON));
     controls_.angleLabel = ui_.createControl(ui::ControlClass::Static, "Degrees", LABEL_STYLE,
-                                             {195, 30, 90, 20}, mainWindow, ID_ANGLE_LABEL);
+                                             {195, 30, 90, 20}, mainWindow, toInt(ID_ANGLE_LABEL));
     controls_.modeLabel = ui_.createControl(ui::ControlClass::Static, "Floating-14", LABEL_STYLE,
-                                            {195, 55, 90, 20}, mainWindow, ID_MODE_LABEL);
+                                            {195, 55, 90, 20}, mainWindow, toInt(ID_MODE_LABEL));
     controls_.fileNameBox = ui_.createControl(ui::ControlClass::Static, "", BORDERED, {0, 0, 300, 20},
-                                              mainWindow, ID_FILE_NAME_BOX);
+                                              mainWindow, toInt(ID_FILE_NAME_BOX));
     controls_.inputBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::inputBox(p, 0),
-                                           mainWindow, ID_INPUT_BOX);
+                                           mainWindow, toInt(ID_INPUT_BOX));
     controls_.resultBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE | ui::ES_READONLY,
-                                            SheetLayout::resultBox(p, 0), mainWindow, ID_RESULT_BOX);
+                                            SheetLayout::resultBox(p, 0), mainWindow, toInt(ID_RESULT_BOX));
 }
 
 void Sheet::moveCaretRight(int count) {
@@ -78,7 +78,7 @@ void Sheet::addRestoredBox(int k) {
         for (int i = 1; i < k; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(p, k, i));
     }
     state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, k, k),
-                                             controls_.mainWindow, ID_POPUP_BOX);
+                                             controls_.mainWindow, toInt(ID_POPUP_BOX));
 }
 
 void Sheet::restore(std::vector<std::string> terms, std::string input) {

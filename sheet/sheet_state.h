@@ -19,10 +19,12 @@
 #include "engine/expr_parser.h"
 #include "platform/ui_ops.h"
 #include "sheet/display_format.h"
+#include "sheet/ids.h"
 
 namespace sheet {
 
 inline constexpr int MAX_POPUP = 30;  // nextPopup never exceeds this: at most 29 boxes
+inline constexpr int MAX_TERMS = MAX_POPUP - 1;  // the pop-up boxes (terms) a sheet can show
 // The most characters an edit box holds, as the platforms count them (UTF-16 units): the
 // toolkits' own limit for a box without one of its own. A longer text is cut there.
 inline constexpr std::size_t MAX_BOX_TEXT = 32767;
@@ -30,46 +32,43 @@ inline constexpr std::size_t MAX_BOX_TEXT = 32767;
 std::size_t boxLength(std::string_view text);
 
 // Control ids of the sheet.
-enum : int {
-    ID_CLEAR_BUTTON = 3,
-    ID_RADIANS = 4,
-    ID_DEGREES = 5,
-    ID_CLEAR_SAVE_BUTTON = 6,
-    ID_MODE_LABEL = 4,
-    ID_ANGLE_LABEL = 5,
-    ID_POPUP_BOX = 12,
-    ID_FILE_NAME_BOX = 16,
-    ID_INPUT_BOX = 16,
-    ID_RESULT_BOX = 18,
-    ID_X_BOX = 20, ID_X_LABEL = 21, ID_Y_BOX = 22, ID_Y_LABEL = 23, ID_Z_BOX = 24, ID_Z_LABEL = 25,
-    ID_PANEL_LINE = 25,
-    ID_SAVE_TO_X = 45, ID_SAVE_TO_Y = 46, ID_SAVE_TO_Z = 47,
-};
+inline constexpr ControlId ID_MODE_LABEL{4};
+inline constexpr ControlId ID_ANGLE_LABEL{5};
+inline constexpr ControlId ID_POPUP_BOX{12};
+inline constexpr ControlId ID_FILE_NAME_BOX{16};
+inline constexpr ControlId ID_INPUT_BOX{16};
+inline constexpr ControlId ID_RESULT_BOX{18};
+inline constexpr ControlId ID_X_BOX{20}, ID_X_LABEL{21}, ID_Y_BOX{22}, ID_Y_LABEL{23}, ID_Z_BOX{24}, ID_Z_LABEL{25};
+inline constexpr ControlId ID_PANEL_LINE{25};
 
-// Menu commands of the sheet; the Display menu's ids are those of DISPLAY_MODES.
-enum : int {
-    ID_SHOW_VARIABLES = 40,
-    ID_HIDE_VARIABLES = 41,
-    ID_CLEAR_VARIABLES = 42,
-    ID_COPY = 60,
-    ID_CUT = 61,
-    ID_PASTE = 62,
-    ID_SAVE_1 = 70,
-    ID_RECALL_1 = 71,
-    ID_SAVE_2 = 72,
-    ID_RECALL_2 = 73,
-    ID_SAVE_3 = 74,
-    ID_RECALL_3 = 75,
-};
+// Commands of the sheet: its buttons, and the menu items it owns; the Display menu's
+// ids are those of DISPLAY_MODES.
+inline constexpr CommandId ID_CLEAR_BUTTON{3};
+inline constexpr CommandId ID_RADIANS{4};
+inline constexpr CommandId ID_DEGREES{5};
+inline constexpr CommandId ID_CLEAR_SAVE_BUTTON{6};
+inline constexpr CommandId ID_SHOW_VARIABLES{40};
+inline constexpr CommandId ID_HIDE_VARIABLES{41};
+inline constexpr CommandId ID_CLEAR_VARIABLES{42};
+inline constexpr CommandId ID_SAVE_TO_X{45}, ID_SAVE_TO_Y{46}, ID_SAVE_TO_Z{47};
+inline constexpr CommandId ID_COPY{60};
+inline constexpr CommandId ID_CUT{61};
+inline constexpr CommandId ID_PASTE{62};
+inline constexpr CommandId ID_SAVE_1{70};
+inline constexpr CommandId ID_RECALL_1{71};
+inline constexpr CommandId ID_SAVE_2{72};
+inline constexpr CommandId ID_RECALL_2{73};
+inline constexpr CommandId ID_SAVE_3{74};
+inline constexpr CommandId ID_RECALL_3{75};
 
 // One item of a drop-down menu; a null text is a separator. The shortcut, if any, is
 // in the portable form ("Ctrl+S", "F1").
 struct MenuItem {
     const char* text;
-    int id;
+    CommandId id;
     const char* shortcut = nullptr;
 };
-inline constexpr MenuItem MENU_SEPARATOR{nullptr, 0};
+inline constexpr MenuItem MENU_SEPARATOR{nullptr, CommandId{}};
 // Appends the items to a drop-down menu.
 void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items);
 
@@ -94,17 +93,22 @@ struct SheetControls {
     std::array<ui::Hwnd, 9> panelOthers{};    // the panel's labels, lines and buttons
 };
 
+// The column's rows are this many pixels apart: a pop-up box takes one, and from the
+// fourth box on the sheet grows by one.
+inline constexpr int ROW_PITCH = 20;
+
 // Where the sheet's controls stand, for n pop-up boxes and panel offset p (client pixels).
 struct SheetLayout {
     static int extraRows(int n) { return n > 3 ? n - 3 : 0; }
-    static ui::Rect popupBox(int p, int n, int i) { return {15, p + 95 + 20 * extraRows(n) - 20 * i, 165, 20}; }
-    static ui::Rect inputBox(int p, int n) { return {15, p + 95 + 20 * extraRows(n), 165, 20}; }
-    static ui::Rect resultBox(int p, int n) { return {15, p + 117 + 20 * extraRows(n), 165, 20}; }
-    static ui::Rect clearSaveButton(int p, int n) { return {195, p + 80 + 20 * extraRows(n), 90, 25}; }
-    static ui::Rect clearButton(int p, int n) { return {195, p + 110 + 20 * extraRows(n), 90, 25}; }
+    static int extraHeight(int n) { return ROW_PITCH * extraRows(n); }  // what the boxes past the third add
+    static ui::Rect popupBox(int p, int n, int i) { return {15, p + 95 + extraHeight(n) - ROW_PITCH * i, 165, 20}; }
+    static ui::Rect inputBox(int p, int n) { return {15, p + 95 + extraHeight(n), 165, 20}; }
+    static ui::Rect resultBox(int p, int n) { return {15, p + 117 + extraHeight(n), 165, 20}; }
+    static ui::Rect clearSaveButton(int p, int n) { return {195, p + 80 + extraHeight(n), 90, 25}; }
+    static ui::Rect clearButton(int p, int n) { return {195, p + 110 + extraHeight(n), 90, 25}; }
     // The main window's outer height.
     static int windowHeight(int frameCorrection, int p, int n) {
-        return frameCorrection + p + BASE_WINDOW_HEIGHT + 20 * extraRows(n);
+        return frameCorrection + p + BASE_WINDOW_HEIGHT + extraHeight(n);
     }
 };
 
@@ -154,7 +158,7 @@ public:
     void setFrameCorrection(int pixels);   // added to every outer height of the main window
     void focusInput();
     // The calculation to show: the boxes, in the base layout, hold terms (at most
-    // MAX_POPUP - 1 of them), and writing input into the input box runs the change path.
+    // MAX_TERMS of them), and writing input into the input box runs the change path.
     void restore(std::vector<std::string> terms, std::string input);
     // The boxes go and the input empties; the window keeps its size and the fixed
     // controls their places.
@@ -283,13 +287,13 @@ private:
 // A command that the sheet owns: a menu item or button id and its action. focus is
 // the control that had the focus when the command came (a memory recall pastes there).
 struct SheetCommand {
-    int id;
+    CommandId id;
     void (*run)(Sheet& sheet, CalcSaver& saver, ui::Hwnd focus);
 };
 std::span<const SheetCommand> sheetCommands();
 
 // Runs id when it is one of the sheet's commands (those of sheetCommands(), and the
 // Display menu's of DISPLAY_MODES); false when it is not.
-bool runSheetCommand(int id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus);
+bool runSheetCommand(CommandId id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus);
 
 }  // namespace sheet

@@ -39,22 +39,25 @@ void Sheet::showVariables() {
     state_.panelOffset = PANEL_OFFSET;
     growForPanel(PANEL_OFFSET);
 
-    const ui::Hwnd w = controls_.mainWindow;
     auto& box = controls_.variableBoxes;
     auto& other = controls_.panelOthers;
     using ui::ControlClass;
-    box[0] = ui_.createControl(ControlClass::Edit, state_.variableTexts[0], EDIT_STYLE, {20, 25, 160, 20}, w, ID_X_BOX);
-    other[0] = ui_.createControl(ControlClass::Static, "x", LABEL_STYLE, {5, 25, 15, 20}, w, ID_X_LABEL);
-    box[1] = ui_.createControl(ControlClass::Edit, state_.variableTexts[1], EDIT_STYLE, {20, 50, 160, 20}, w, ID_Y_BOX);
-    other[1] = ui_.createControl(ControlClass::Static, "y", LABEL_STYLE, {5, 50, 15, 20}, w, ID_Y_LABEL);
-    box[2] = ui_.createControl(ControlClass::Edit, state_.variableTexts[2], EDIT_STYLE, {20, 75, 160, 20}, w, ID_Z_BOX);
-    other[2] = ui_.createControl(ControlClass::Static, "z", LABEL_STYLE, {5, 75, 15, 20}, w, ID_Z_LABEL);
-    other[3] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {0, 108, 187, 2}, w, ID_PANEL_LINE);
-    other[4] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 80, 108, 2}, w, ID_PANEL_LINE);
-    other[5] = ui_.createControl(ControlClass::Button, "Save to X", VISIBLE_CHILD, {195, 87, 90, 20}, w, ID_SAVE_TO_X);
-    other[6] = ui_.createControl(ControlClass::Button, "Save to Y", VISIBLE_CHILD, {195, 112, 90, 20}, w, ID_SAVE_TO_Y);
-    other[7] = ui_.createControl(ControlClass::Button, "Save to Z", VISIBLE_CHILD, {195, 137, 90, 20}, w, ID_SAVE_TO_Z);
-    other[8] = ui_.createControl(ControlClass::Static, "", VISIBLE_CHILD, {187, 162, 108, 2}, w, ID_PANEL_LINE);
+    const auto make = [this](ControlClass cls, std::string_view text, std::uint32_t style, ui::Rect r, auto id) {
+        return ui_.createControl(cls, text, style, r, controls_.mainWindow, toInt(id));
+    };
+    box[0] = make(ControlClass::Edit, state_.variableTexts[0], EDIT_STYLE, {20, 25, 160, 20}, ID_X_BOX);
+    other[0] = make(ControlClass::Static, "x", LABEL_STYLE, {5, 25, 15, 20}, ID_X_LABEL);
+    box[1] = make(ControlClass::Edit, state_.variableTexts[1], EDIT_STYLE, {20, 50, 160, 20}, ID_Y_BOX);
+    other[1] = make(ControlClass::Static, "y", LABEL_STYLE, {5, 50, 15, 20}, ID_Y_LABEL);
+    box[2] = make(ControlClass::Edit, state_.variableTexts[2], EDIT_STYLE, {20, 75, 160, 20}, ID_Z_BOX);
+    other[2] = make(ControlClass::Static, "z", LABEL_STYLE, {5, 75, 15, 20}, ID_Z_LABEL);
+    other[3] = make(ControlClass::Static, "", VISIBLE_CHILD, {0, 108, 187, 2}, ID_PANEL_LINE);
+    other[4] = make(ControlClass::Static, "", VISIBLE_CHILD, {187, 80, 108, 2}, ID_PANEL_LINE);
+    // The buttons' ids are the commands they send.
+    other[5] = make(ControlClass::Button, "Save to X", VISIBLE_CHILD, {195, 87, 90, 20}, ID_SAVE_TO_X);
+    other[6] = make(ControlClass::Button, "Save to Y", VISIBLE_CHILD, {195, 112, 90, 20}, ID_SAVE_TO_Y);
+    other[7] = make(ControlClass::Button, "Save to Z", VISIBLE_CHILD, {195, 137, 90, 20}, ID_SAVE_TO_Z);
+    other[8] = make(ControlClass::Static, "", VISIBLE_CHILD, {187, 162, 108, 2}, ID_PANEL_LINE);
     // A variable's mark moves between its box and the result box with the panel.
     updateMarks();
 }

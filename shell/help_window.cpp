@@ -60,10 +60,10 @@ public:
     void onCreate(ui::Hwnd self) override {
         window_ = self;
         textBox_ = ui_.createControl(ui::ControlClass::Edit, "", TEXT_BOX_STYLE, {0, 0, 0, 0}, window_,
-                                     ID_HELP_TEXT_BOX);
+                                     sheet::toInt(ID_HELP_TEXT_BOX));
         ui_.setText(textBox_, joinHelpText(lines_));
         const ui::Hmenu bar = ui_.createMenu();
-        ui_.insertMenuItem(bar, 0, {false, "&Print", ID_HELP_PRINT, 0});
+        ui_.insertMenuItem(bar, 0, {false, "&Print", sheet::toInt(ID_HELP_PRINT), 0});
         ui_.setMenu(window_, bar);
     }
 
@@ -73,7 +73,7 @@ public:
 
     void onCommand(int id, int code, ui::Hwnd) override {
         // The text box's own change notifications (from setting its text) mean nothing here.
-        if (code != ui::CODE_COMMAND || id != ID_HELP_PRINT || gone_) return;
+        if (code != ui::CODE_COMMAND || sheet::commandOf(id) != ID_HELP_PRINT || gone_) return;
         ++busy_;
         store::printHelpText(ui_, lines_, window_, timestamp_ ? timestamp_() : std::string());
         --busy_;

@@ -9,13 +9,14 @@
 #include <string>
 
 #include "platform/ui_ops.h"
+#include "sheet/ids.h"
 
 namespace shell {
 
 enum class HelpKind { Instructions, Functions, Menus };
 
-inline constexpr int ID_HELP_PRINT = 301;
-inline constexpr int ID_HELP_TEXT_BOX = 302;
+inline constexpr sheet::CommandId ID_HELP_PRINT{301};
+inline constexpr sheet::ControlId ID_HELP_TEXT_BOX{302};
 
 class HelpWindow;
 

@@ -141,7 +141,7 @@ void MainWindow::settleClientHeight() {
                              sheet::BASE_WINDOW_HEIGHT + sheet_.frameCorrection()});
 }
 
-void MainWindow::dispatch(int id) {
+void MainWindow::dispatch(sheet::CommandId id) {
     if (sheet::runSheetCommand(id, sheet_, savedCalcs_, ui_.getFocus())) return;
     if (store::runStoreCommand(id, savedCalcs_, calcFile_)) return;
     for (const Command& command : commands_) {
@@ -168,7 +168,7 @@ void MainWindow::onCommand(int id, int code, ui::Hwnd) {
     if (code == ui::EN_CHANGE)
         sheet_.onEditChange();
     else if (code == ui::CODE_COMMAND)
-        dispatch(id);
+        dispatch(sheet::commandOf(id));
     if (recovery_) recovery_->changed();
 }
 

@@ -32,13 +32,11 @@ inline constexpr int MAIN_WINDOW_Y = 20;
 inline constexpr const char* ABOUT_CAPTION = "About-CalculatorByQuor";
 
 // Command ids of the main window's own commands: the Help menu and Exit.
-enum : int {
-    ID_INSTRUCTIONS = 1,
-    ID_EXIT = 2,
-    ID_FUNCTIONS = 16,
-    ID_MENUS = 17,
-    ID_ABOUT = 19,
-};
+inline constexpr sheet::CommandId ID_INSTRUCTIONS{1};
+inline constexpr sheet::CommandId ID_EXIT{2};
+inline constexpr sheet::CommandId ID_FUNCTIONS{16};
+inline constexpr sheet::CommandId ID_MENUS{17};
+inline constexpr sheet::CommandId ID_ABOUT{19};
 
 // The commands of the sheet and the store, on the main window's menus.
 using sheet::ID_CLEAR_VARIABLES;
@@ -87,7 +85,7 @@ public:
 
     // A menu item or a button (code 0): the sheet's commands, the store's, then the
     // window's own; unknown ids do nothing.
-    void dispatch(int id);
+    void dispatch(sheet::CommandId id);
 
     void onCommand(int id, int code, ui::Hwnd control) override;
     std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override;
@@ -106,7 +104,7 @@ private:
 
     // The window's own commands.
     struct Command {
-        int id;
+        sheet::CommandId id;
         void (*run)(MainWindow&);
     };
     static const Command commands_[];

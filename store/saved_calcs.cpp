@@ -21,10 +21,10 @@ ui::MenuItemInfo separatorItem() {
     return item;
 }
 
-ui::MenuItemInfo textItem(std::string text, int id) {
+ui::MenuItemInfo textItem(std::string text, sheet::CommandId id) {
     ui::MenuItemInfo item;
     item.text = std::move(text);
-    item.id = id;
+    item.id = sheet::toInt(id);
     return item;
 }
 
@@ -127,7 +127,7 @@ void SavedCalcs::appendClearItems(ui::Hmenu menu) {
 // "Recall Calc &n" lands at position 10 + n.
 void SavedCalcs::appendRecallItem(ui::Hmenu menu, int n) {
     ui().insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3 + n,
-                        textItem(recallItemText(n), ID_CLEAR_CALCULATIONS + n));
+                        textItem(recallItemText(n), recallCalcId(n)));
 }
 
 void SavedCalcs::redrawMenuBar() {
@@ -160,8 +160,8 @@ void SavedCalcs::clearCalculations() {
     // The first separator goes, the second then stands at position 9.
     ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS);
     ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS + 1);
-    ops.deleteMenuById(menu, ID_CLEAR_CALCULATIONS);
-    for (int n = 1; n <= store.savedCount; ++n) ops.deleteMenuById(menu, ID_CLEAR_CALCULATIONS + n);
+    ops.deleteMenuById(menu, sheet::toInt(ID_CLEAR_CALCULATIONS));
+    for (int n = 1; n <= store.savedCount; ++n) ops.deleteMenuById(menu, sheet::toInt(recallCalcId(n)));
     for (std::string& block : store.savedBlocks) std::string().swap(block);
     store.savedCount = 0;
     sheet_.clearTerms();

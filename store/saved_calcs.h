@@ -14,10 +14,11 @@
 namespace store {
 
 inline constexpr int MAX_SAVED = 30;
-inline constexpr int ID_CLEAR_CALCULATIONS = 120;  // Recall Calc N has id 120 + N
+inline constexpr sheet::CommandId ID_CLEAR_CALCULATIONS{120};  // Recall Calc N has id 120 + N
+constexpr sheet::CommandId recallCalcId(int n) { return sheet::CommandId{sheet::toInt(ID_CLEAR_CALCULATIONS) + n}; }
 inline constexpr int MEMORY_MENU_POSITION = 2;     // the Memory menu's index on the menu bar
 inline constexpr int MEMORY_MENU_FIXED_ITEMS = static_cast<int>(std::size(sheet::MEMORY_MENU_ITEMS));
-inline constexpr int MAX_TERMS = sheet::MAX_POPUP - 1;  // pop-up boxes a sheet can show
+using sheet::MAX_TERMS;  // pop-up boxes a sheet can show
 
 // "10/29/2007 3:05 PM"
 std::string timestampText(const LocalTime& t);

@@ -21,13 +21,13 @@ constexpr StoreCommand COMMANDS[] = {
 
 std::span<const StoreCommand> storeCommands() { return COMMANDS; }
 
-bool runStoreCommand(int id, SavedCalcs& calcs, CalcFile& file) {
+bool runStoreCommand(sheet::CommandId id, SavedCalcs& calcs, CalcFile& file) {
     if (const auto c = std::ranges::find(COMMANDS, id, &StoreCommand::id); c != std::end(COMMANDS)) {
         c->run(calcs, file);
         return true;
     }
-    if (id > ID_CLEAR_CALCULATIONS && id <= ID_CLEAR_CALCULATIONS + MAX_SAVED) {
-        calcs.recallCalculation(id - ID_CLEAR_CALCULATIONS);
+    if (id > ID_CLEAR_CALCULATIONS && id <= recallCalcId(MAX_SAVED)) {
+        calcs.recallCalculation(sheet::toInt(id) - sheet::toInt(ID_CLEAR_CALCULATIONS));
         return true;
     }
     return false;

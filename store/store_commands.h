@@ -9,23 +9,21 @@
 
 namespace store {
 
-enum : int {
-    ID_NEW_CALCULATION = 31,
-    ID_OPEN = 32,
-    ID_SAVE = 33,
-    ID_SAVE_AS = 34,
-    ID_PRINT = 35,
-};
+// The File menu's commands.
+inline constexpr sheet::CommandId ID_NEW_CALCULATION{31};
+inline constexpr sheet::CommandId ID_OPEN{32};
+inline constexpr sheet::CommandId ID_SAVE{33};
+inline constexpr sheet::CommandId ID_SAVE_AS{34};
+inline constexpr sheet::CommandId ID_PRINT{35};
 
 struct StoreCommand {
-    int id;
+    sheet::CommandId id;
     void (*run)(SavedCalcs& calcs, CalcFile& file);
 };
 std::span<const StoreCommand> storeCommands();
 
 // Runs id when it is one of the store's commands: those of storeCommands(), and
-// Recall Calc N with id ID_CLEAR_CALCULATIONS + N for N from 1 to MAX_SAVED. False
-// when it is not.
-bool runStoreCommand(int id, SavedCalcs& calcs, CalcFile& file);
+// Recall Calc N (recallCalcId(N)) for N from 1 to MAX_SAVED. False when it is not.
+bool runStoreCommand(sheet::CommandId id, SavedCalcs& calcs, CalcFile& file);
 
 }  // namespace store

@@ -137,7 +137,7 @@ TEST_F(Assembly, PopupBoxIsAnEditControlOfTheMainWindow) {
     EXPECT_EQ(ui.style(b), ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | ui::ES_AUTOHSCROLL | ui::ES_RIGHT);
     EXPECT_EQ(ui.windowRect(b), (ui::Rect{15, 75, 165, 20}));
     EXPECT_EQ(ui.parent(b), window);
-    EXPECT_EQ(ui.controlId(b), sheet::ID_POPUP_BOX);
+    EXPECT_EQ(ui.controlId(b), sheet::toInt(sheet::ID_POPUP_BOX));
     EXPECT_EQ(sheet.box(1), b);
 }
 
@@ -179,7 +179,7 @@ TEST_F(Assembly, TwentyNinthBoxWarnsAndTheKeysAfterItStayInTheInput) {
     for (int i = 0; i < 28; ++i) type("1+");
     EXPECT_TRUE(ui.shownNotices().empty());
     type("1+");
-    EXPECT_EQ(sheet.boxCount(), sheet::MAX_POPUP - 1);
+    EXPECT_EQ(sheet.boxCount(), sheet::MAX_TERMS);
     ASSERT_EQ(ui.openNotices().size(), 1u);
     EXPECT_EQ(ui.openNotices()[0].message.caption, "Warning");
     EXPECT_EQ(ui.openNotices()[0].message.text, "Popup list at maximum length!");

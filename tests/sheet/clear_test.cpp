@@ -75,8 +75,8 @@ TEST_F(Clear, RefusedByTheStoreBothLeaveTheSheetExactlyAsItWas) {
     ui.setCaret(box(1), 1);
     const std::string before = view() + " | " + layout();
     saver.full = true;
-    for (int button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
-        SCOPED_TRACE(button);
+    for (const sheet::CommandId button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
+        SCOPED_TRACE(sheet::toInt(button));
         command(button);
         EXPECT_EQ(view() + " | " + layout(), before);
         EXPECT_EQ(ui.getFocus(), box(1));

@@ -46,7 +46,8 @@ protected:
                 t_.sheet.onEditChange();
                 return;
             }
-            if (code == ui::CODE_COMMAND) sheet::runSheetCommand(id, t_.sheet, t_.saver, t_.ui.getFocus());
+            if (code == ui::CODE_COMMAND)
+                sheet::runSheetCommand(sheet::commandOf(id), t_.sheet, t_.saver, t_.ui.getFocus());
         }
         std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override {
             return t_.sheet.pasting(control, text, endsAtEnd);
@@ -76,7 +77,7 @@ protected:
 
     // The pop-up boxes on screen, top to bottom.
     std::vector<ui::Hwnd> boxes() const {
-        std::vector<ui::Hwnd> b = ui.children(window, sheet::ID_POPUP_BOX);
+        std::vector<ui::Hwnd> b = ui.children(window, sheet::toInt(sheet::ID_POPUP_BOX));
         std::sort(b.begin(), b.end(), [this](ui::Hwnd l, ui::Hwnd r) { return y(l) < y(r); });
         return b;
     }
@@ -130,7 +131,9 @@ protected:
         ui.typeText(keys);
         return view();
     }
+    // A command by the number the platform brings, or by its name.
     void command(int id) { ui.clickCommand(window, id); }
+    void command(sheet::CommandId id) { command(sheet::toInt(id)); }
     // Selects the whole text of h, focused, so that typing replaces it.
     void selectAll(ui::Hwnd h) {
         ui.setFocus(h);

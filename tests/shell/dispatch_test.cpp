@@ -50,7 +50,7 @@ CommandCase displayCase(const char* name, int id, sheet::DisplayMode mode, const
 CommandCase saveToCase(const char* name, int id, int variable) {
     return {name, id,
             [](ShellTest& t) {
-                t.ui.clickCommand(t.main, shell::ID_SHOW_VARIABLES);
+                t.command(shell::ID_SHOW_VARIABLES);
                 t.type("1/3");
             },
             [variable](ShellTest& t) {
@@ -72,7 +72,7 @@ CommandCase recallMemoryCase(const char* name, int id, int memory) {
     return {name, id,
             [memory](ShellTest& t) {
                 t.type("3");
-                t.ui.clickCommand(t.main, sheet::ID_SAVE_1 + 2 * (memory - 1));
+                t.ui.clickCommand(t.main, sheet::toInt(sheet::ID_SAVE_1) + 2 * (memory - 1));
                 t.ui.setText(t.input(), "");
                 t.type("12+");
                 const ui::Hwnd box = t.sheet().box(1);
@@ -88,9 +88,9 @@ CommandCase recallMemoryCase(const char* name, int id, int memory) {
 // Two finished calculations in the store, an empty input.
 void twoStoredCalculations(ShellTest& t) {
     t.type("12+5");
-    t.ui.clickCommand(t.main, sheet::ID_CLEAR_BUTTON);
+    t.command(sheet::ID_CLEAR_BUTTON);
     t.type("7");
-    t.ui.clickCommand(t.main, sheet::ID_CLEAR_BUTTON);
+    t.command(sheet::ID_CLEAR_BUTTON);
 }
 
 const CommandCase COMMAND_CASES[] = {
@@ -123,7 +123,7 @@ const CommandCase COMMAND_CASES[] = {
     {"Degrees5SwitchesBack", 5,
      [](ShellTest& t) {
          t.type("asin1");
-         t.ui.clickCommand(t.main, shell::ID_RADIANS);
+         t.command(shell::ID_RADIANS);
      },
      [](ShellTest& t) {
          EXPECT_EQ(t.visible().angleLabel, "Degrees");
@@ -168,14 +168,14 @@ const CommandCase COMMAND_CASES[] = {
          EXPECT_TRUE(t.sheet().variablesShown());
          EXPECT_EQ(t.visible().windowHeight, 190 + 89);
      }},
-    {"HideVariables41HidesIt", 41, [](ShellTest& t) { t.ui.clickCommand(t.main, shell::ID_SHOW_VARIABLES); },
+    {"HideVariables41HidesIt", 41, [](ShellTest& t) { t.command(shell::ID_SHOW_VARIABLES); },
      [](ShellTest& t) {
          EXPECT_FALSE(t.sheet().variablesShown());
          EXPECT_EQ(t.visible().windowHeight, 190);
      }},
     {"ClearVariables42SetsXYZTo0", 42,
      [](ShellTest& t) {
-         t.ui.clickCommand(t.main, shell::ID_SHOW_VARIABLES);
+         t.command(shell::ID_SHOW_VARIABLES);
          t.ui.typeText(t.controls().variableBoxes[0], "7");
          t.type("x");
      },
@@ -260,13 +260,12 @@ TEST_F(ShellTest, UnknownIdsDoNothing) {
 // The window joins the layers' tables: an id in two of them would run the first
 // layer's action only.
 TEST(CommandTables, NoIdBelongsToTwoLayers) {
-    std::vector<int> ids;
+    std::vector<sheet::CommandId> ids;
     for (const sheet::SheetCommand& c : sheet::sheetCommands()) ids.push_back(c.id);
     for (const sheet::DisplayModeRow& m : sheet::DISPLAY_MODES) ids.push_back(m.menuId);
     for (const store::StoreCommand& c : store::storeCommands()) ids.push_back(c.id);
-    for (int n = 1; n <= store::MAX_SAVED; ++n) ids.push_back(store::ID_CLEAR_CALCULATIONS + n);
-    for (int id : {shell::ID_INSTRUCTIONS, shell::ID_EXIT, shell::ID_FUNCTIONS, shell::ID_MENUS, shell::ID_ABOUT})
-        ids.push_back(id);
+    for (int n = 1; n <= store::MAX_SAVED; ++n) ids.push_back(store::recallCalcId(n));
+    ids.insert(ids.end(), {shell::ID_INSTRUCTIONS, shell::ID_EXIT, shell::ID_FUNCTIONS, shell::ID_MENUS, shell::ID_ABOUT});
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }

@@ -164,7 +164,7 @@ protected:
     ui::Hwnd open(HelpKind kind) {
         return helpWindows.open(kind, owner, [] { return std::string(STAMP); });
     }
-    ui::Hwnd textBox(ui::Hwnd window) const { return ui.childById(window, shell::ID_HELP_TEXT_BOX); }
+    ui::Hwnd textBox(ui::Hwnd window) const { return ui.childById(window, sheet::toInt(shell::ID_HELP_TEXT_BOX)); }
 
     ui::HeadlessUi ui;
     ui::ScriptedResponder responder;
@@ -218,7 +218,7 @@ TEST_F(HelpWindowTest, OpensItsOwnWindowWithTheTextAndAPrintItem) {
         const ui::MenuItemInfo item = ui.menuItem(bar, 0);
         EXPECT_FALSE(item.separator);
         EXPECT_EQ(item.text, "&Print");
-        EXPECT_EQ(item.id, shell::ID_HELP_PRINT);
+        EXPECT_EQ(item.id, sheet::toInt(shell::ID_HELP_PRINT));
         EXPECT_EQ(item.submenu, 0u);
 
         // Read-only: typing changes nothing.
@@ -255,7 +255,7 @@ TEST_F(HelpWindowTest, PrintPrintsTheWindowsOwnTableUnderTheTitle) {
         open(c.kind);  // another of the kind, not used
         responder.expectPrint(ui::PrintTarget{});
         const int before = ui.printCount();
-        ui.clickCommand(w, shell::ID_HELP_PRINT);
+        ui.clickCommand(w, sheet::toInt(shell::ID_HELP_PRINT));
         ASSERT_EQ(ui.printCount(), before + 1);
         EXPECT_EQ(responder.prompts().back().owner, w);
 
@@ -271,7 +271,7 @@ TEST_F(HelpWindowTest, PrintPrintsTheWindowsOwnTableUnderTheTitle) {
 TEST_F(HelpWindowTest, CancelledPrintAndOtherCommandsPrintNothing) {
     const ui::Hwnd w = open(HelpKind::Menus);
     responder.expectPrint(std::nullopt);
-    ui.clickCommand(w, shell::ID_HELP_PRINT);
+    ui.clickCommand(w, sheet::toInt(shell::ID_HELP_PRINT));
     ui.clickCommand(w, 35);  // not a command of a help window
     EXPECT_EQ(ui.printCount(), 0);
     EXPECT_TRUE(ui.isWindow(w));
@@ -317,7 +317,7 @@ TEST_F(HelpWindowTest, ClosedWhileItsPrintDialogIsOpen) {
     ClosingResponder closing(ui);
     ui.setResponder(&closing);
     const ui::Hwnd w = open(HelpKind::Functions);
-    ui.clickCommand(w, shell::ID_HELP_PRINT);
+    ui.clickCommand(w, sheet::toInt(shell::ID_HELP_PRINT));
     EXPECT_FALSE(ui.isWindow(w));
     ASSERT_EQ(ui.printCount(), 1);
     EXPECT_EQ(ui.pages().back().lines.size(), shell::functionsText().size() + 1);

@@ -51,15 +51,15 @@ TEST_F(ShellTest, TheModesInForceCarryTheCheckMarks) {
     start();
     constexpr int DISPLAY = 3, TRIG = 4;
     for (const sheet::DisplayModeRow& mode : sheet::DISPLAY_MODES) {
-        ui.clickCommand(main, mode.menuId);
+        command(mode.menuId);
         EXPECT_EQ(checkedItems(ui, window->menuBar(), DISPLAY), std::vector<std::string>{mode.menuText});
         EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Degrees"});
     }
-    ui.clickCommand(main, shell::ID_RADIANS);
-    ui.clickCommand(main, shell::ID_RADIANS);
+    command(shell::ID_RADIANS);
+    command(shell::ID_RADIANS);
     EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Radians"});
     EXPECT_EQ(checkedItems(ui, window->menuBar(), DISPLAY), std::vector<std::string>{"Fixed-&14"});
-    ui.clickCommand(main, shell::ID_DEGREES);
+    command(shell::ID_DEGREES);
     EXPECT_EQ(checkedItems(ui, window->menuBar(), TRIG), std::vector<std::string>{"&Degrees"});
 }
 
@@ -168,8 +168,8 @@ TEST_F(ShellTest, OnlyMenuAndButtonCodesReachTheCommands) {
     start();
     type("12+5");
     const Visible before = visible();
-    window->onCommand(sheet::ID_CLEAR_BUTTON, 0x100, 0);  // a focus notification, not a click
-    window->onCommand(sheet::ID_CLEAR_BUTTON, 0x200, 0);
+    window->onCommand(sheet::toInt(sheet::ID_CLEAR_BUTTON), 0x100, 0);  // a focus notification, not a click
+    window->onCommand(sheet::toInt(sheet::ID_CLEAR_BUTTON), 0x200, 0);
     EXPECT_EQ(visible(), before);
     EXPECT_EQ(window->savedCalcs().store.savedCount, 0);
 }

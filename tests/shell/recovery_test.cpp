@@ -165,7 +165,7 @@ const WayOut WAYS_OUT[] = {
     {"New Calculation with No, the run goes on with nothing to keep",
      [](Program& r, const Folder&) {
          r.responder.expectMessage("Reminder", ScriptedResponder::anyText, ui::IDNO);
-         r.ui.clickCommand(r.main, store::ID_NEW_CALCULATION);
+         r.ui.clickCommand(r.main, sheet::toInt(store::ID_NEW_CALCULATION));
          r.tick();
      },
      false, false},
@@ -179,7 +179,7 @@ const WayOut WAYS_OUT[] = {
     {"Save As, the run goes on with nothing unsaved",
      [](Program& r, const Folder& files) {
          r.responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As", (files / "kept.qor").string());
-         r.ui.clickCommand(r.main, store::ID_SAVE_AS);
+         r.ui.clickCommand(r.main, sheet::toInt(store::ID_SAVE_AS));
          r.tick();
      },
      false, false},
@@ -210,7 +210,8 @@ TEST(RecoveryWaysOut, ARunThatChangedNothingEndsWithoutAFileEvenAfterTheSessionE
     Folder state;
     Program run;
     run.start(state.path().string());
-    run.ui.clickCommand(run.main, sheet::DISPLAY_MODES.front().menuId);  // looks change, the work does not
+    // Looks change, the work does not.
+    run.ui.clickCommand(run.main, sheet::toInt(sheet::DISPLAY_MODES.front().menuId));
     run.ui.endSession();
     run.ui.advanceTime(5 * RECOVERY_DELAY_MS);
     run.ui.userClose(run.main);
@@ -231,7 +232,7 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
         Program first;
         first.start(state.path().string());
         first.responder.expectFileDialog(ui::FileDialogRequest::Kind::Open, "Open File", inUse);
-        first.ui.clickCommand(first.main, store::ID_OPEN);
+        first.ui.clickCommand(first.main, sheet::toInt(store::ID_OPEN));
         first.type("12+5");
         first.tick();
         EXPECT_EQ(first.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
@@ -315,7 +316,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
         for (Program* p : {&one, &two, &three}) p->start(state.path().string());
         three.responder.expectFileDialog(ui::FileDialogRequest::Kind::Save, "Save File As",
                                          (files / "three.qor").string());
-        three.ui.clickCommand(three.main, store::ID_SAVE_AS);
+        three.ui.clickCommand(three.main, sheet::toInt(store::ID_SAVE_AS));
         one.type("1+1");
         two.type("2+2");
         three.type("3+3");

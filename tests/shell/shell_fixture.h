@@ -52,6 +52,8 @@ public:
     const sheet::SheetControls& controls() { return sheet().controls(); }
     ui::Hwnd input() { return controls().inputBox; }
     void type(std::string_view keys) { ui.typeText(input(), keys); }
+    // A menu item or a button of the main window, by its name.
+    void command(sheet::CommandId id) { ui.clickCommand(main, sheet::toInt(id)); }
 
     Visible visible() {
         Visible v;

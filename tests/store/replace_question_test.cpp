@@ -41,7 +41,7 @@ const Row ROWS[] = {
 };
 
 TEST_F(ReplaceQuestion, NewCalculationAndOpenAskLikeTheClosePrompt) {
-    for (const int command : {store::ID_NEW_CALCULATION, store::ID_OPEN}) {
+    for (const sheet::CommandId command : {store::ID_NEW_CALCULATION, store::ID_OPEN}) {
         for (const Row& row : ROWS) {
             SCOPED_TRACE(std::string(command == store::ID_OPEN ? "Open: " : "New: ") + row.name);
             calcs.clearCalculations();

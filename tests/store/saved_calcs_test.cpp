@@ -143,7 +143,7 @@ TEST_F(SavedCalcsTest, RecallIntoAnEmptySheetAsksNothing) {
     EXPECT_EQ(result(), "6.00");
     EXPECT_FALSE(sheet.isClean());
     EXPECT_EQ(calcs.store.savedCount, 1);  // the block stays for another recall
-    EXPECT_EQ(ui.children(mainWindow, sheet::ID_POPUP_BOX).size(), 2u);
+    EXPECT_EQ(ui.children(mainWindow, sheet::toInt(sheet::ID_POPUP_BOX)).size(), 2u);
 }
 
 TEST_F(SavedCalcsTest, RecallOverASheetThatShowsAnythingAsks) {

@@ -55,8 +55,8 @@ public:
                 return;
             }
             if (code != ui::CODE_COMMAND) return;
-            if (!sheet::runSheetCommand(id, t_.sheet, t_.calcs, t_.ui.getFocus()))
-                store::runStoreCommand(id, t_.calcs, t_.file);
+            if (!sheet::runSheetCommand(sheet::commandOf(id), t_.sheet, t_.calcs, t_.ui.getFocus()))
+                store::runStoreCommand(sheet::commandOf(id), t_.calcs, t_.file);
         }
         bool onClose() override {
             t_.file.closePrompt();
@@ -106,7 +106,9 @@ public:
 
     // --- what the person does ---
     void type(std::string_view text) { ui.typeText(sheet.controls().inputBox, text); }
+    // A command by the number the platform brings, or by its name.
     void command(int id) { ui.clickCommand(mainWindow, id); }
+    void command(sheet::CommandId id) { command(sheet::toInt(id)); }
     void clear() { command(sheet::ID_CLEAR_BUTTON); }
     // Types a calculation and stores it with Clear.
     void store(std::string_view text) {
