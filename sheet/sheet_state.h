@@ -112,6 +112,20 @@ struct SheetLayout {
     }
 };
 
+// Sets a flag for as long as it lives and then puts back what the flag was, so that an
+// early return, an exception or a nested use cannot leave it set.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+    ~ScopedFlag() { flag_ = was_; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
 // Stores the calculation on screen; Clear and Clear/Save call it before clearing.
 class CalcSaver {
 public:
@@ -167,16 +181,10 @@ public:
     // Writes while one lives do not count as typing; nested ones restore the outer state.
     class SuppressChange {
     public:
-        explicit SuppressChange(Sheet& sheet) : sheet_(sheet), was_(sheet.suppressChange_) {
-            sheet.suppressChange_ = true;
-        }
-        ~SuppressChange() { sheet_.suppressChange_ = was_; }
-        SuppressChange(const SuppressChange&) = delete;
-        SuppressChange& operator=(const SuppressChange&) = delete;
+        explicit SuppressChange(Sheet& sheet) : set_(sheet.suppressChange_) {}
 
     private:
-        Sheet& sheet_;
-        bool was_;
+        ScopedFlag set_;
     };
 
     // The change path: every EN_CHANGE of an edit control of the main window.
@@ -281,7 +289,7 @@ private:
     std::array<engine::Evaluation, 3> lastVariables_{};
     bool suppressChange_ = false;
     bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end
-    bool recalling_ = false;        // a memory recall pastes: its text goes in as it is
+    bool recalling_ = false;        // while a memory recall pastes: its text goes in as it is
 };
 
 // A command that the sheet owns: a menu item or button id and its action. focus is

@@ -121,9 +121,8 @@ void Sheet::recallMemory(int n, ui::Hwnd focus) {
     if (n < 1 || n > 3) return;
     ui_.setClipboardText(state_.memories[n - 1]);
     // The stored answer goes in as it is, not as a typed line of terms.
-    recalling_ = true;
+    const ScopedFlag recalling(recalling_);
     ui_.paste(focus);
-    recalling_ = false;
 }
 
 void Sheet::copyCommand() { ui_.copy(ui_.getFocus()); }

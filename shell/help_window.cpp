@@ -35,6 +35,18 @@ constexpr std::uint32_t TEXT_BOX_STYLE = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_
                                          ui::ES_AUTOHSCROLL | ui::ES_READONLY;
 constexpr ui::Rgb WINDOW_COLOUR{255, 255, 255};
 
+// Counts a call for as long as it runs, also one that ends by an exception.
+class Running {
+public:
+    explicit Running(int& count) : count_(count) { ++count_; }
+    ~Running() { --count_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    int& count_;
+};
+
 }  // namespace
 
 class HelpWindow final : public ui::WindowProc {
@@ -74,9 +86,8 @@ public:
     void onCommand(int id, int code, ui::Hwnd) override {
         // The text box's own change notifications (from setting its text) mean nothing here.
         if (code != ui::CODE_COMMAND || sheet::commandOf(id) != ID_HELP_PRINT || gone_) return;
-        ++busy_;
+        const Running running(busy_);
         store::printHelpText(ui_, lines_, window_, timestamp_ ? timestamp_() : std::string());
-        --busy_;
     }
 
     void onSize(int clientWidth, int clientHeight) override {
@@ -99,7 +110,7 @@ private:
     ui::Hwnd textBox_ = 0;
     // Inside the modal print dialog the window may be closed, and other help
     // windows opened; this object must outlive the dialog.
-    int busy_ = 0;
+    int busy_ = 0;  // its calls still running
     bool gone_ = false;
 };
 

@@ -238,15 +238,21 @@ TEST_F(Answers, APasteInsideTheInputOrIntoABoxJoinsButPopsNothing) {
     EXPECT_EQ(view(), "15@75 | +2+39@95 = 56.00@117 Fixed-2 Degrees | clean 0 | h 190");
 }
 
+// A recalled answer that starts with a minus, pasted at the end of the input, would
+// pop the term before it if it were taken as typed.
 TEST_F(Answers, EditPasteTakesTheSameWayAndAMemoryRecallGoesInAsItIs) {
     ui.setClipboardText("1\n2\n");
     command(sheet::ID_PASTE);
     EXPECT_EQ(view(), "1@75 | +2@95 = 3.00@117 Fixed-2 Degrees | clean 0 | h 190");
-    command(sheet::ID_SAVE_1);
     selectAll(input());
-    type("+");
+    type("-4");
+    command(sheet::ID_SAVE_1);
+    selectAll(box(0));
+    type("2");
+    selectAll(input());
+    type("+5");
     command(sheet::ID_RECALL_1);
-    EXPECT_EQ(view(), "1@75 | +3.00@95 = 4.00@117 Fixed-2 Degrees | clean 0 | h 190");
+    EXPECT_EQ(view(), "2@75 | +5-3.00@95 = 4.00@117 Fixed-2 Degrees | clean 0 | h 190");
 }
 
 }  // namespace
