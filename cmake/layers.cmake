@@ -41,6 +41,10 @@ calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)
 calc_layer(tests/support)
+# The reduced main window and the record of what a person sees (read from the in-memory
+# back end), shared by the sheet's, the store's and the shell's tests.
+calc_layer(tests/support/reduced_main_window.h ${CALC_SEES_sheet})
+calc_layer(tests/support/visible_sheet.h       ${CALC_SEES_sheet} platform/headless)
 calc_layer(tests/engine       ${CALC_SEES_engine} tests/support)
 calc_layer(tests/platform     ${CALC_TEST_SEES} platform/win32 platform/wide_text)
 calc_layer(tests/sheet        ${CALC_SEES_sheet} ${CALC_TEST_SEES})

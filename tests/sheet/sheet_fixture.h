@@ -1,7 +1,6 @@
-// A main window on the in-memory back end with the sheet's fixed controls, a tiny
-// window procedure that routes changes and commands to the sheet, a scripted
-// responder, and a saver that records what the sheet looked like when it was asked
-// to store the calculation.
+// The reduced main window on the in-memory back end with the sheet's controls, a
+// scripted responder, and a saver that records what the sheet looked like when it was
+// asked to store the calculation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +15,8 @@
 #include "platform/headless/headless_ui.h"
 #include "platform/testing/scripted_responder.h"
 #include "sheet/sheet_state.h"
+#include "tests/support/reduced_main_window.h"
+#include "tests/support/visible_sheet.h"
 
 namespace sheet_test {
 
@@ -36,37 +37,9 @@ private:
 
 class SheetTest : public ::testing::Test {
 protected:
-    // The main window's procedure, reduced to what the sheet needs: every change of
-    // an edit control takes the change path; commands go to the sheet's own table.
-    class MainProc : public ui::WindowProc {
-    public:
-        explicit MainProc(SheetTest& t) : t_(t) {}
-        void onCommand(int id, int code, ui::Hwnd) override {
-            if (code == ui::EN_CHANGE) {
-                t_.sheet.onEditChange();
-                return;
-            }
-            if (code == ui::CODE_COMMAND)
-                sheet::runSheetCommand(sheet::commandOf(id), t_.sheet, t_.saver, t_.ui.getFocus());
-        }
-        std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override {
-            return t_.sheet.pasting(control, text, endsAtEnd);
-        }
-
-    private:
-        SheetTest& t_;
-    };
-
     SheetTest() {
         ui.setResponder(&responder);
-        window = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX,
-                                 {312, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
-                                 {255, 255, 198});
-        ui.setMenu(window, ui.createMenu());
-        sheet.createControls(window);
-        sheet.resetModes();
-        sheet.refreshResult();
-        sheet.focusInput();
+        window = main.create();
     }
 
     const sheet::SheetControls& controls() const { return sheet.controls(); }
@@ -76,23 +49,22 @@ protected:
     int height() const { return ui.windowRect(window).h; }
 
     // The pop-up boxes on screen, top to bottom.
-    std::vector<ui::Hwnd> boxes() const {
-        std::vector<ui::Hwnd> b = ui.children(window, sheet::toInt(sheet::ID_POPUP_BOX));
-        std::sort(b.begin(), b.end(), [this](ui::Hwnd l, ui::Hwnd r) { return y(l) < y(r); });
-        return b;
-    }
+    std::vector<ui::Hwnd> boxes() const { return test_support::popupBoxes(ui, window); }
     ui::Hwnd box(int fromTop) const { return boxes().at(static_cast<std::size_t>(fromTop)); }
+    test_support::Visible visible() const { return test_support::visibleSheet(ui, sheet); }
 
-    // The whole visible sheet in one line: boxes top to bottom with their y, the
-    // input and the result with theirs, the two labels, sheetClean and the
-    // window's outer height.
+    // What a person sees in one line, with where the column stands: boxes top to bottom
+    // with their y, the input and the result with theirs, the two labels, sheetClean
+    // and the window's outer height.
     std::string view() const {
+        const test_support::Visible v = visible();
+        const std::vector<ui::Hwnd> placed = boxes();
         std::string out;
-        for (ui::Hwnd b : boxes()) out += ui.getText(b) + "@" + std::to_string(y(b)) + " ";
-        out += "| " + ui.getText(input()) + "@" + std::to_string(y(input()));
-        out += " = " + ui.getText(result()) + "@" + std::to_string(y(result()));
-        out += " " + ui.getText(controls().modeLabel) + " " + ui.getText(controls().angleLabel);
-        out += std::string(" | clean ") + (sheet.isClean() ? "1" : "0") + " | h " + std::to_string(height());
+        for (std::size_t i = 0; i < placed.size(); ++i) out += v.boxes[i] + "@" + std::to_string(y(placed[i])) + " ";
+        out += "| " + v.input + "@" + std::to_string(y(input()));
+        out += " = " + v.result + "@" + std::to_string(y(result()));
+        out += " " + v.modeLabel + " " + v.angleLabel;
+        out += std::string(" | clean ") + (v.sheetClean ? "1" : "0") + " | h " + std::to_string(v.windowHeight);
         return out;
     }
 
@@ -140,12 +112,13 @@ protected:
         ui.setSelection(h, 0, -1);
     }
 
-    // Destroyed in this order: sheet, ui, proc, responder (which checks its script last).
+    // The responder is declared first so that it outlives everything that may ask
+    // through it, and checks its script last.
     ui::ScriptedResponder responder;
-    MainProc proc{*this};
     ui::HeadlessUi ui;
     sheet::Sheet sheet{ui};
     RecordingSaver saver{[this] { return "at save: " + view() + " | " + layout(); }};
+    test_support::ReducedMainWindow main{ui, sheet, saver};
     ui::Hwnd window = 0;
 };
 

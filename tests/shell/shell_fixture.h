@@ -1,5 +1,5 @@
 // The whole main window on the in-memory back end, with a fixed clock and a
-// scripted responder, and the visible state of the sheet in one comparable record.
+// scripted responder, and what a person sees of the sheet in one comparable record.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,25 +13,22 @@
 #include "platform/headless/headless_ui.h"
 #include "platform/testing/scripted_responder.h"
 #include "shell/main_window.h"
+#include "tests/support/reduced_main_window.h"
+#include "tests/support/visible_sheet.h"
 
 namespace shell_test {
 
 inline store::LocalTime fixedTime() { return {2024, 3, 5, 15, 7}; }
 
-// What a person sees of the sheet.
-struct Visible {
-    std::vector<std::string> boxes;  // pop-up boxes, top to bottom
-    std::string input, result, modeLabel, angleLabel;
-    bool sheetClean = true;
-    int windowHeight = 0;
-    friend bool operator==(const Visible&, const Visible&) = default;
-    friend std::ostream& operator<<(std::ostream& os, const Visible& v) {
-        os << "{boxes [";
-        for (std::size_t i = 0; i < v.boxes.size(); ++i) os << (i ? ", " : "") << '"' << v.boxes[i] << '"';
-        return os << "], input \"" << v.input << "\", result \"" << v.result << "\", " << v.modeLabel << ", "
-                  << v.angleLabel << ", clean " << v.sheetClean << ", height " << v.windowHeight << "}";
-    }
-};
+using test_support::Visible;
+
+// The sheet's and the store's tests run on a reduced copy of this window: it must look
+// like it.
+static_assert(test_support::MAIN_WINDOW_TITLE == std::string_view(shell::MAIN_WINDOW_TITLE));
+static_assert(test_support::MAIN_WINDOW_STYLE == shell::MAIN_WINDOW_STYLE);
+static_assert(test_support::MAIN_WINDOW_BACKGROUND == shell::BACKGROUND_COLOUR);
+static_assert(test_support::MAIN_WINDOW_Y == shell::MAIN_WINDOW_Y);
+static_assert(test_support::MEMORY_MENU_POSITION == store::MEMORY_MENU_POSITION);
 
 // Members are public so that tables of cases outside the fixture can use them.
 class ShellTest : public ::testing::Test {
@@ -55,19 +52,7 @@ public:
     // A menu item or a button of the main window, by its name.
     void command(sheet::CommandId id) { ui.clickCommand(main, sheet::toInt(id)); }
 
-    Visible visible() {
-        Visible v;
-        const sheet::Sheet& s = sheet();
-        for (int i = s.boxCount(); i >= 1; --i) v.boxes.push_back(ui.getText(s.box(i)));
-        const sheet::SheetControls& c = s.controls();
-        v.input = ui.getText(c.inputBox);
-        v.result = ui.getText(c.resultBox);
-        v.modeLabel = ui.getText(c.modeLabel);
-        v.angleLabel = ui.getText(c.angleLabel);
-        v.sheetClean = s.isClean();
-        v.windowHeight = ui.windowRect(main).h;
-        return v;
-    }
+    Visible visible() { return test_support::visibleSheet(ui, sheet()); }
 
     ui::HeadlessUi ui;
     ui::ScriptedResponder responder;

@@ -156,13 +156,13 @@ TEST_F(CalcFileTest, EmptiedTermBoxIsNotWritten) {
     EXPECT_EQ(input(), "+4");
 }
 
-// A pasted text may bring line feeds into a box; written as they are they would end the
-// block early and shift every later one. They are written as the blanks the box shows.
+// Line feeds in a box (a paste the window did not join, as a back end might let one
+// through), written as they are, would end the block early and shift every later one.
+// They are written as the blanks the box shows.
 TEST_F(CalcFileTest, LineFeedsInABoxDoNotSplitItsBlock) {
     type("2+");
-    ui.setClipboardText("7\n\n8");
-    ui.paste(sheet.box(1));
-    ui.paste(sheet.controls().inputBox);
+    ui.setText(sheet.box(1), "7\n\n82");
+    ui.setText(sheet.controls().inputBox, "+7\n\n8");
     ASSERT_EQ(input(), "+7\n\n8");
     const std::string shown = result();
     clear();

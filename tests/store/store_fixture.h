@@ -1,7 +1,6 @@
-// A main window on the in-memory back end with the sheet's controls, a menu bar
-// whose third menu holds the Memory menu's own items, the store, the calculation
+// The reduced main window on the in-memory back end with the store, the calculation
 // file, a fixed clock and a scripted responder. Commands go through the sheet's and
-// the store's own tables.
+// the store's own tables; closing asks the close prompt.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,9 +21,13 @@
 #include "store/safe_write.h"
 #include "store/saved_calcs.h"
 #include "store/store_commands.h"
+#include "tests/support/reduced_main_window.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/visible_sheet.h"
 
 namespace store_test {
+
+static_assert(test_support::MEMORY_MENU_POSITION == store::MEMORY_MENU_POSITION);
 
 using test_support::readFile;
 using test_support::writeFile;
@@ -46,51 +49,13 @@ protected:
 
 class StoreTest : public ::testing::Test {
 public:
-    class MainProc : public ui::WindowProc {
-    public:
-        explicit MainProc(StoreTest& t) : t_(t) {}
-        void onCommand(int id, int code, ui::Hwnd) override {
-            if (code == ui::EN_CHANGE) {
-                t_.sheet.onEditChange();
-                return;
-            }
-            if (code != ui::CODE_COMMAND) return;
-            if (!sheet::runSheetCommand(sheet::commandOf(id), t_.sheet, t_.calcs, t_.ui.getFocus()))
-                store::runStoreCommand(sheet::commandOf(id), t_.calcs, t_.file);
-        }
-        bool onClose() override {
-            t_.file.closePrompt();
-            return true;
-        }
-
-    private:
-        StoreTest& t_;
-    };
-
     StoreTest() {
         ui.setResponder(&responder);
-        mainWindow = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX,
-                                     {312, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
-                                     {255, 255, 225});
+        main.moreCommands = [this](sheet::CommandId id) { store::runStoreCommand(id, calcs, file); };
+        main.closing = [this] { file.closePrompt(); };
+        mainWindow = main.create();
         file.initFileDialogs(mainWindow);
-        sheet.createControls(mainWindow);
-
-        ui::Hmenu bar = ui.createMenu();
-        const char* titles[] = {"&File", "&Edit", "&Memory"};
-        for (int m = 0; m < 3; ++m) {
-            ui::Hmenu popup = ui.createPopupMenu();
-            if (m == store::MEMORY_MENU_POSITION) sheet::appendMenuItems(ui, popup, sheet::MEMORY_MENU_ITEMS);
-            ui::MenuItemInfo entry;
-            entry.text = titles[m];
-            entry.submenu = popup;
-            ui.insertMenuItem(bar, m, entry);
-        }
-        ui.setMenu(mainWindow, bar);
-        memoryMenu = ui.getSubMenu(bar, store::MEMORY_MENU_POSITION);
-
-        sheet.resetModes();
-        sheet.refreshResult();
-        sheet.focusInput();
+        memoryMenu = ui.getSubMenu(ui.getMenu(mainWindow), store::MEMORY_MENU_POSITION);
         sheet.markClean();
     }
 
@@ -117,14 +82,11 @@ public:
     }
 
     // --- what is visible ---
-    std::string input() const { return ui.getText(sheet.controls().inputBox); }
-    std::string result() const { return ui.getText(sheet.controls().resultBox); }
+    test_support::Visible visible() const { return test_support::visibleSheet(ui, sheet); }
+    std::string input() const { return visible().input; }
+    std::string result() const { return visible().result; }
     // Pop-up boxes from the top (the oldest term) down to box 1.
-    std::vector<std::string> boxes() const {
-        std::vector<std::string> texts;
-        for (int i = sheet.boxCount(); i >= 1; --i) texts.push_back(ui.getText(sheet.box(i)));
-        return texts;
-    }
+    std::vector<std::string> boxes() const { return visible().boxes; }
     // The Memory menu's items: "-" for a separator, else "text #id".
     std::vector<std::string> memoryItems() const {
         std::vector<std::string> items;
@@ -155,7 +117,7 @@ public:
     sheet::Sheet sheet{ui};
     store::SavedCalcs calcs{sheet, [this] { return now; }};
     store::CalcFile file{calcs};
-    MainProc proc{*this};
+    test_support::ReducedMainWindow main{ui, sheet, calcs};
     ui::Hwnd mainWindow = 0;
     ui::Hmenu memoryMenu = 0;
 };
