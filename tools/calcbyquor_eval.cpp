@@ -78,7 +78,7 @@ struct Options {
 };
 
 std::optional<sheet::DisplayMode> displayModeFromName(std::string_view name) {
-    const auto m = std::ranges::find(sheet::DISPLAY_MODES, name, &sheet::DisplayModeRow::name);
+    const auto m = std::ranges::find(sheet::DISPLAY_MODES, name, [](const auto& row) { return row.name.view(); });
     if (m == sheet::DISPLAY_MODES.end()) return std::nullopt;
     return m->mode;
 }

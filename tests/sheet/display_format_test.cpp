@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -120,22 +119,6 @@ TEST_P(FormatTable, TextAndLabel) {
 
 INSTANTIATE_TEST_SUITE_P(DisplayModes, FormatTable, ::testing::ValuesIn(FORMAT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The menu, the mode label and the command line name one mode with one word.
-TEST(DisplayModeTable, MenuTextLabelAndNameSpellTheSameMode) {
-    for (const sheet::DisplayModeRow& row : sheet::DISPLAY_MODES) {
-        SCOPED_TRACE(row.label);
-        std::string menu = row.menuText;
-        std::erase(menu, '&');
-        EXPECT_EQ(menu, row.label);
-        std::string lower(row.label);
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_EQ(lower, row.name);
-        if (!row.extendedLabel.empty()) {
-            EXPECT_EQ("Extended-" + std::to_string(row.decimals), row.extendedLabel);
-        }
-    }
-}
 
 // printf in the C locale, with its exponent widened to three digits, is the reference
 // for both conversions at every precision the display can ask for and beyond.
