@@ -1,13 +1,14 @@
 // Work that survives a run that ends without the close prompt, on the in-memory back
 // end and its clock: when the recovery file is written, its removal on each way out,
-// restoring at start, two runs at once, an unreadable recovery file and the end of
-// the desktop session. Each run has a window system, a responder and a main window of
-// its own; "killing" a run destroys it without the close prompt, which lets go of its
-// lock as the end of a process would.
+// restoring at start and what the question says, two runs at once, an unreadable
+// recovery file and the end of the desktop session. Each run has a window system, a responder and a main window of its own;
+// "killing" a run destroys it without the close prompt, which lets go of its lock as
+// the end of a process would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,14 +26,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using store::LocalTime;
 using store::RECOVERY_DELAY_MS;
-using store::RESTORE_QUESTION;
 using test_support::readFile;
 using test_support::writeFile;
 using ui::ScriptedResponder;
 
-constexpr std::uint32_t QUESTION_FLAGS = ui::MB_YESNO | ui::MB_ICONQUESTION;
+constexpr std::uint32_t QUESTION_FLAGS = ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION;
 constexpr const char* STAMP = "Saved: 3/5/2024 3:07 PM";  // shell_test::fixedTime()
+constexpr LocalTime EARLIER_TODAY = {2024, 3, 5, 14, 2};  // before shell_test::fixedTime()
 
 // The calculation file's text of one calculation on screen and the stored ones before it.
 std::string fileText(std::vector<std::string> blocks) {
@@ -77,18 +79,42 @@ struct Program {
     std::string input() { return ui.getText(sheet().controls().inputBox); }
 };
 
-ScriptedResponder::MessageExpectation restoreQuestion(int answer, std::string text = RESTORE_QUESTION,
+// The question when one session left work: what it left, when, with which file.
+std::string onlyQuestion(const std::string& what) {
+    return "The last session ended before its work was saved: " + what +
+           ".\n\nRestore it? No throws it away; Cancel keeps it for the next start.";
+}
+
+ScriptedResponder::MessageExpectation restoreQuestion(int answer, std::string text,
                                                       std::function<void()> whileOpen = {}) {
     return {store::RESTORE_CAPTION, std::move(text), answer, QUESTION_FLAGS, std::move(whileOpen)};
 }
 
-// A run that typed keys, let the file catch up, and was killed.
-void leaveWork(const std::string& folder, std::string_view keys) {
+// Makes the file at path look last changed at the local time t.
+void changedAt(const fs::path& path, const LocalTime& t) {
+    std::tm parts{};
+    parts.tm_year = t.year - 1900;
+    parts.tm_mon = t.month - 1;
+    parts.tm_mday = t.day;
+    parts.tm_hour = t.hour;
+    parts.tm_min = t.minute;
+    parts.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&parts));
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
+}
+
+// A run that typed keys, let the file catch up, and was killed; its work last changed
+// at changed. Its recovery file's path.
+std::string leaveWork(const std::string& folder, std::string_view keys, const LocalTime& changed = EARLIER_TODAY) {
     Program run;
     run.start(folder);
     run.type(keys);
     run.tick();
-    ASSERT_TRUE(run.window->recovery()->holdsWork());
+    EXPECT_TRUE(run.window->recovery()->holdsWork());
+    const std::string path = run.recoveryPath();
+    run.kill();
+    changedAt(path, changed);
+    return path;
 }
 
 // --- when it is written ---
@@ -235,11 +261,14 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
         first.type("12+5");
         first.tick();
         EXPECT_EQ(first.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
+        changedAt(first.recoveryPath(), EARLIER_TODAY);
     }
     const std::string left = state.recoveries().at(0);
 
     Program second;
-    second.responder.expectMessage(restoreQuestion(ui::IDYES));
+    second.responder.expectMessage(restoreQuestion(
+        ui::IDYES, onlyQuestion("1 stored calculation and a sheet of 2 terms, last changed 14:02 today, with the file " +
+                                inUse + " in use")));
     second.start(state.path().string());
     EXPECT_EQ(second.boxes(), std::vector<std::string>{"12"});
     EXPECT_EQ(second.input(), "+5");
@@ -265,7 +294,7 @@ TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     writeFile(state / ("." + id + ".qor.tmp4242-0"), "Calculator by Quor 1\n\n12");
     {
         Program second;
-        second.responder.expectMessage(restoreQuestion(ui::IDNO));
+        second.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
         second.start(state.path().string());
         EXPECT_EQ(second.result(), "0.00");
         EXPECT_TRUE(second.sheet().isClean());
@@ -274,6 +303,70 @@ TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     Program third;
     third.start(state.path().string());
     EXPECT_TRUE(third.responder.prompts().empty());
+}
+
+TEST(RecoveryAtStart, EscapeOrClosingTheQuestionIsNotNowAndKeepsAllTheWorkForTheNextStart) {
+    Folder state;
+    {
+        // Two runs at once, killed together.
+        Program one, two;
+        for (Program* p : {&one, &two}) p->start(state.path().string());
+        one.type("12+5");
+        two.type("7+1");
+        for (Program* p : {&one, &two}) p->tick();
+        changedAt(one.recoveryPath(), {2024, 3, 5, 11, 0});
+        changedAt(two.recoveryPath(), {2024, 3, 5, 12, 0});
+    }
+    const std::vector<std::string> left = state.names();
+    {
+        Program run;
+        run.responder.expectMessage({store::RESTORE_CAPTION, ScriptedResponder::anyText, ui::IDCANCEL, std::nullopt, {}});
+        run.start(state.path().string());
+        ASSERT_EQ(run.responder.prompts().size(), 1u) << "nothing more is asked";
+        EXPECT_EQ(ui::dismissAnswer(run.responder.prompts()[0].flags), ui::IDCANCEL)
+            << "Escape and the close box answer Cancel";
+        EXPECT_EQ(run.result(), "0.00");
+        EXPECT_TRUE(run.sheet().isClean());
+        EXPECT_EQ(state.names(), left) << "every file as it was";
+    }
+    Program next;
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDYES, "2 sessions ended before their work was saved. Session 1 of 2, the newest first, left a sheet of 2 "
+                   "terms, last changed 12:00 today.\n\nRestore it? No throws it away; Cancel keeps it and the others "
+                   "for the next start."));
+    next.start(state.path().string());
+    EXPECT_EQ(next.result(), "8.00");
+}
+
+TEST(RecoveryAtStart, TheQuestionSaysWhatIsThereAndFromWhen) {
+    struct Row {
+        const char* name;
+        int stored, terms;
+        LocalTime changed, now;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"both, today", 3, 5, {2024, 3, 5, 19, 5}, {2024, 3, 5, 22, 0},
+         "3 stored calculations and a sheet of 5 terms, last changed 19:05 today"},
+        {"one of each", 1, 1, {2024, 3, 5, 0, 0}, {2024, 3, 5, 23, 59},
+         "1 stored calculation and a sheet of 1 term, last changed 00:00 today"},
+        {"a sheet only", 0, 2, {2024, 3, 5, 9, 7}, {2024, 3, 5, 9, 7}, "a sheet of 2 terms, last changed 09:07 today"},
+        {"stored only", 4, 0, {2024, 3, 5, 9, 7}, {2024, 3, 5, 9, 8}, "4 stored calculations, last changed 09:07 today"},
+        {"yesterday across a leap day", 0, 1, {2024, 2, 29, 23, 59}, {2024, 3, 1, 0, 10},
+         "a sheet of 1 term, last changed 23:59 yesterday"},
+        {"yesterday across the year", 0, 1, {2023, 12, 31, 8, 0}, {2024, 1, 1, 8, 0},
+         "a sheet of 1 term, last changed 08:00 yesterday"},
+        {"two days before", 0, 1, {2024, 3, 3, 9, 30}, {2024, 3, 5, 0, 1},
+         "a sheet of 1 term, last changed 09:30 on 3 March 2024"},
+        {"a year before, the same day", 0, 1, {2023, 3, 5, 15, 7}, {2024, 3, 5, 15, 7},
+         "a sheet of 1 term, last changed 15:07 on 5 March 2023"},
+        {"after the clock's now", 0, 1, {2024, 3, 6, 10, 0}, {2024, 3, 5, 15, 7},
+         "a sheet of 1 term, last changed 10:00 on 6 March 2024"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(store::describeWork(row.stored, row.terms, row.changed, row.now), row.said);
+    }
 }
 
 // --- two runs at once ---
@@ -296,10 +389,11 @@ TEST(RecoveryTwoRuns, EachKeepsItsOwnAndAStartOffersOnlyTheWorkOfRunsThatEnded) 
         c.start(state.path().string());
         EXPECT_TRUE(c.responder.prompts().empty()) << "both runs are alive";
     }
+    changedAt(a->recoveryPath(), EARLIER_TODAY);
     a.reset();
 
     Program d;
-    d.responder.expectMessage(restoreQuestion(ui::IDYES));
+    d.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
     d.start(state.path().string());
     EXPECT_EQ(d.input(), "+1");
     EXPECT_EQ(d.result(), "2.00");
@@ -320,18 +414,20 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
         two.type("2+2");
         three.type("3+3");
         for (Program* p : {&one, &two, &three}) p->tick();
-        // Ages of three hours, two and one: the "3+3" run's work is the newest.
-        const auto now = fs::file_time_type::clock::now();
-        fs::last_write_time(one.recoveryPath(), now - std::chrono::hours(3));
-        fs::last_write_time(two.recoveryPath(), now - std::chrono::hours(2));
-        fs::last_write_time(three.recoveryPath(), now - std::chrono::hours(1));
+        // The "3+3" run's work is the newest.
+        changedAt(one.recoveryPath(), {2024, 3, 4, 23, 59});
+        changedAt(two.recoveryPath(), {2024, 3, 5, 0, 1});
+        changedAt(three.recoveryPath(), {2024, 3, 5, 9, 30});
     }
 
     Program next;
-    const std::string more = std::string(RESTORE_QUESTION) + "\n\nSession ";
-    next.responder.expectMessage(
-        restoreQuestion(ui::IDNO, more + "1 of 3, the newest first, with the file " + (files / "three.qor").string() + "."));
-    next.responder.expectMessage(restoreQuestion(ui::IDYES, more + "2 of 3, the newest first."));
+    const std::string several = "3 sessions ended before their work was saved. Session ";
+    const std::string others = ".\n\nRestore it? No throws it away; Cancel keeps it and the others for the next start.";
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDNO, several + "1 of 3, the newest first, left a sheet of 2 terms, last changed 09:30 today, with the file " +
+                      (files / "three.qor").string() + " in use" + others));
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDYES, several + "2 of 3, the newest first, left a sheet of 2 terms, last changed 00:01 today" + others));
     next.start(state.path().string());
     EXPECT_EQ(next.input(), "+2");
     EXPECT_EQ(next.window->calcFile().currentFileName, "");
@@ -339,7 +435,8 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     EXPECT_EQ(state.recoveries().size(), 2u) << "the oldest, and this run's own";
 
     Program last;
-    last.responder.expectMessage(restoreQuestion(ui::IDYES));
+    last.responder.expectMessage(
+        restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 23:59 yesterday")));
     last.start(state.path().string());
     EXPECT_EQ(last.input(), "+1");
 }
@@ -365,15 +462,8 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
         leaveWork(state.path().string(), "4+4");
         const fs::path bad = state / "run-77-1.qor";
         row.make(bad);
-        // The newest. The Windows C++ library cannot set a folder's time; there the other
-        // session's file is made older instead.
-        std::error_code ec;
-        fs::last_write_time(bad, fs::file_time_type::clock::now() + std::chrono::hours(1), ec);
-        if (ec) {
-            ASSERT_TRUE(fs::is_directory(bad)) << ec.message();
-            for (const std::string& name : state.names("run-", ".qor"))
-                if (state / name != bad) fs::last_write_time(state / name, fs::last_write_time(bad) - std::chrono::hours(1));
-        }
+        const std::string badText = fs::is_regular_file(bad) ? readFile(bad) : "";
+        writeFile(state / "run-77-1.name", "");
         writeFile(state / "unreadable-run-77-1.qor", "an earlier one");
         const std::string aside = (state / "unreadable-run-77-1-2.qor").string();
         {
@@ -383,12 +473,13 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
                                              " can't be read:\n" + row.reason + ".\n\nIt was kept as " + aside + ".",
                                          ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
             // The questions count only work that can be read: the one question has no "1 of 2".
-            run.responder.expectMessage(restoreQuestion(ui::IDNO));
+            run.responder.expectMessage(
+                restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
             run.start(state.path().string());
         }
         EXPECT_TRUE(fs::exists(aside));
         if (fs::is_regular_file(aside)) {
-            EXPECT_EQ(readFile(aside), "Calculator by\n");
+            EXPECT_EQ(readFile(aside), badText);
         }
         EXPECT_EQ(readFile(state / "unreadable-run-77-1.qor"), "an earlier one");
         EXPECT_EQ(state.names("run-"), std::vector<std::string>{});
@@ -434,13 +525,14 @@ TEST(RecoverySessionEnd, ASessionThatEndsWhileTheQuestionIsOpenLeavesTheWorkForT
     const std::vector<std::string> left = state.recoveries();
     {
         Program run;
-        // The box goes with the session, and answers as if dismissed.
-        run.responder.expectMessage(restoreQuestion(ui::IDNO, RESTORE_QUESTION, [&run] { run.ui.endSession(); }));
+        // The box goes with the session; whatever it answers, the person did not.
+        run.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today"),
+                                                    [&run] { run.ui.endSession(); }));
         run.start(state.path().string());
         EXPECT_EQ(state.recoveries(), left);
     }
     Program next;
-    next.responder.expectMessage(restoreQuestion(ui::IDYES));
+    next.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
     next.start(state.path().string());
     EXPECT_EQ(next.result(), "17.00");
 }
