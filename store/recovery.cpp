@@ -284,6 +284,10 @@ bool Recovery::load(EndedRun& run) {
         keepAside(run, "it is not a calculation file that holds a calculation");
         return false;
     }
+    if (const std::string tooLong = CalcFile::tooLongReason(contents); !tooLong.empty()) {
+        keepAside(run, tooLong);
+        return false;
+    }
     // Every block but the last is a stored calculation; the last one was on screen.
     run.stored = static_cast<int>(contents.blocks.size()) - 1;
     const BlockPieces sheet = splitBlock(contents.blocks.back());

@@ -21,8 +21,8 @@
 // puts its work back as Open would, with its file name, and leaves the sheet not
 // clean; No removes it; Cancel (Escape, or closing the question) keeps it for the
 // next start, and asks about no other. After a Yes the others wait for the next start
-// too. A recovery file that cannot be read is renamed "unreadable-run-....qor" and
-// reported, never deleted.
+// too. A recovery file that Open would refuse is renamed "unreadable-run-....qor" and
+// reported before anything is asked, never deleted.
 #pragma once
 
 #include <string>
@@ -93,8 +93,8 @@ private:
     bool catchUp(bool report);
     bool failed(const std::string& reason, bool report);
     void removeOwnFiles();
-    // Reads an ended run's files; one that cannot be read is kept aside and reported,
-    // and false.
+    // Reads an ended run's files; one that Open would refuse is kept aside and
+    // reported, and false.
     bool load(EndedRun& run);
     // Asks about an ended run's work, and restores, removes or keeps it. True when the
     // next one is to be asked about.

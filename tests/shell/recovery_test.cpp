@@ -449,13 +449,20 @@ struct Unreadable {
     const char* reason;
 };
 
+// What Open would refuse is found before anything is asked: a file that gave only a
+// refusal after Yes would be offered again at every start.
 const Unreadable UNREADABLE[] = {
     {"not a calculation file", [](const fs::path& p) { writeFile(p, "Calculator by\n"); },
      "it is not a calculation file that holds a calculation"},
     {"not a file at all", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
+    {"a line longer than a box shows",
+     [](const fs::path& p) {
+         writeFile(p, "Calculator by Quor 1\n\n" + std::string(sheet::MAX_BOX_TEXT + 1, '7') + "=0.00\n" + STAMP + "\n\n");
+     },
+     "the calculation on screen holds a text of 32768 characters; a box shows at most 32767"},
 };
 
-TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
+TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedOnceBeforeAnythingIsAsked) {
     for (const Unreadable& row : UNREADABLE) {
         SCOPED_TRACE(row.name);
         Folder state;
