@@ -117,7 +117,7 @@ std::string recoveryFolder() {
 #endif
 }
 
-// A recovery file of a run that has ended, held by its lock while this run decides.
+// A recovery file of a run that has ended, held by its claim while this run decides.
 struct Recovery::EndedRun {
     std::string id;
     RunLock lock;
@@ -184,7 +184,7 @@ bool Recovery::catchUp(bool report) {
         if (!writeFileSafely(pathOf(id_, ".name"), name, reason)) return failed(reason, report);
         writtenName_ = name;
     }
-    if (!writeFileSafely(pathOf(id_, ".qor"), text, reason)) return failed(reason, report);
+    if (!lock_.writeWork(pathOf(id_, ".qor"), text, reason)) return failed(reason, report);
     writtenText_ = std::move(text);
     written_ = true;
     failureReported_ = false;
@@ -231,7 +231,7 @@ void Recovery::offerEndedRuns() {
         }
         std::string id = idOf(name, RECOVERY_EXTENSION);
         if (id.empty() || id == id_) continue;
-        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        RunLock lock = RunLock::claimEnded(pathOf(id, ".qor"), pathOf(id, ".lock"));
         if (!lock.held()) continue;  // its run is alive, or another start is asking about it
         std::error_code timeError;
         const fs::file_time_type changed = fs::last_write_time(entry.path(), timeError);
@@ -247,7 +247,7 @@ void Recovery::offerEndedRuns() {
     for (const std::string& id : lockOnly) {
         std::error_code existsError;
         if (fs::exists(pathOf(id, ".qor"), existsError) || existsError) continue;
-        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        RunLock lock = RunLock::claimEnded(pathOf(id, ".qor"), pathOf(id, ".lock"));
         if (!lock.held() || fs::exists(pathOf(id, ".qor"), existsError)) continue;
         removeQuietly(pathOf(id, ".name"));
         removeTemporaries(temporaries, id);
@@ -358,7 +358,17 @@ void Recovery::keepAside(EndedRun& run, const std::string& reason) {
 }
 
 void Recovery::discard(EndedRun& run) {
-    removeQuietly(pathOf(run.id, ".qor"));
+    const std::string path = pathOf(run.id, ".qor");
+    std::error_code ec;
+    fs::remove(path, ec);
+    // The name stays with the work, so that the next start offers the two together.
+    if (ec) {
+        run.lock = RunLock();
+        ui().messageBox("The work that an earlier session left in " + path + " can't be removed:\n" + ec.message() +
+                            ".\n\nIt stays there, and the next start will offer it again.",
+                        RECOVERY_ERROR_CAPTION, ui::MB_OK | ui::MB_ICONWARNING);
+        return;
+    }
     removeQuietly(pathOf(run.id, ".name"));
     run.lock.removeAndRelease(pathOf(run.id, ".lock"));
 }

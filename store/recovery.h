@@ -7,14 +7,14 @@
 // the file in use:
 //   run-<pid>-<n>.qor    the work
 //   run-<pid>-<n>.name   the name of the file in use (empty when there is none)
-//   run-<pid>-<n>.lock   locked while the run lives (run_lock.h)
+//   run-<pid>-<n>.lock   held while the run lives (run_lock.h)
 // The recovery file is there while the sheet holds work that is in no file (the sheet
 // is not clean: the close prompt would ask), unless there is nothing at all to keep.
-// It is written with the safe write from a timer, RECOVERY_DELAY_MS after the first
-// change that it does not hold yet, so never more than a second behind and never on
-// the keystroke path. It goes when the sheet becomes clean (a save, an open) and when
-// the run ends through the close prompt. The calculation file in use is never written
-// or touched here.
+// It is written from a timer, RECOVERY_DELAY_MS after the first change that it does
+// not hold yet, so never more than a second behind and never on the keystroke path; a
+// new file takes its name whole, in one step. It goes when the sheet becomes clean (a
+// save, an open) and when the run ends through the close prompt. The calculation file
+// in use is never written or touched here.
 //
 // At start, before the window takes input, each recovery file left by a run that has
 // ended is offered, newest first, with what it holds and when it last changed: Yes
@@ -22,7 +22,10 @@
 // clean; No removes it; Cancel (Escape, or closing the question) keeps it for the
 // next start, and asks about no other. After a Yes the others wait for the next start
 // too. A recovery file that Open would refuse is renamed "unreadable-run-....qor" and
-// reported before anything is asked, never deleted.
+// reported before anything is asked, never deleted. A run that has ended is told from
+// a living one without writing, so the work in a folder that has become read-only is
+// offered as well, and a file that cannot be removed is reported with where it stays.
+// Nothing here ever removes a file of a run that lives.
 #pragma once
 
 #include <string>
@@ -100,6 +103,7 @@ private:
     // next one is to be asked about.
     bool offer(EndedRun& run, int index, int count);
     void keepAside(EndedRun& run, const std::string& reason);
+    // Removes the ended run's files; one whose work cannot be removed is reported.
     void discard(EndedRun& run);
     // What safe writes of the ended run id left when its end cut them short.
     void removeTemporaries(const std::vector<std::string>& temporaries, const std::string& id) const;

@@ -1,10 +1,20 @@
 // Work that survives a run that ends without the close prompt, on the in-memory back
 // end and its clock: when the recovery file is written, its removal on each way out,
-// restoring at start and what the question says, two runs at once, an unreadable
-// recovery file and the end of the desktop session. Each run has a window system, a responder and a main window of its own;
+// restoring at start and what the question says, two runs at once, a removed lock
+// file, an unreadable recovery file, a read-only folder and the end of the desktop
+// session. Each run has a window system, a responder and a main window of its own;
 // "killing" a run destroys it without the close prompt, which lets go of its lock as
 // the end of a process would.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -441,6 +451,69 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     EXPECT_EQ(last.input(), "+1");
 }
 
+// --- the claim of a living run ---
+
+TEST(RecoveryLivingRun, ARemovedLockFileDoesNotMakeALivingRunLookEnded) {
+    Folder state;
+    Program a;
+    a.start(state.path().string());
+    a.type("1+1");
+    a.tick();
+    const std::string aPath = a.recoveryPath();
+    const std::string aId = fs::path(aPath).stem().string();
+    std::error_code ec;
+    fs::remove(state / (aId + ".lock"), ec);  // where the system allows it: a living run's is held
+    const std::string aText = a.recoveryText();
+    {
+        Program b;
+        b.start(state.path().string());
+        EXPECT_TRUE(b.responder.prompts().empty()) << "a lives";
+        EXPECT_EQ(readFile(aPath), aText) << "and its files stay";
+        EXPECT_TRUE(fs::exists(state / (aId + ".name")));
+        b.type("2+2");
+        b.tick();
+        changedAt(b.recoveryPath(), EARLIER_TODAY);
+    }
+    // Every new recovery file of a's is held as the old one was.
+    a.type("0");
+    a.tick();
+    ASSERT_EQ(a.recoveryPath(), aPath);
+    {
+        Program c;
+        c.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+        c.start(state.path().string());
+        EXPECT_EQ(c.result(), "0.00") << "only b's work, which ended, was offered";
+        EXPECT_EQ(readFile(aPath), fileText({"1\n+10=11.00"}));
+    }
+    // Once a has ended, its work is offered, lock file or not.
+    changedAt(aPath, EARLIER_TODAY);
+    a.kill();
+    Program d;
+    d.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+    d.start(state.path().string());
+    EXPECT_EQ(d.result(), "11.00");
+}
+
+TEST(RecoveryLivingRun, ARunOfAnEarlierVersionHoldsOnlyItsLockFileAndItsWorkIsOfferedOnceItEnds) {
+    Folder state;
+    writeFile(state / "run-77-1.qor", fileText({"3\n+4=7.00"}));
+    writeFile(state / "run-77-1.name", "");
+    writeFile(state / "run-77-1.lock", "");
+    changedAt(state / "run-77-1.qor", EARLIER_TODAY);
+    {
+        store::RunLock earlier = store::RunLock::claimEnded((state / "none").string(), state.file("run-77-1.lock"));
+        ASSERT_TRUE(earlier.held());
+        Program run;
+        run.start(state.path().string());
+        EXPECT_TRUE(run.responder.prompts().empty()) << "its run lives";
+        EXPECT_EQ(state.names(), (std::vector<std::string>{"run-77-1.lock", "run-77-1.name", "run-77-1.qor"}));
+    }
+    Program run;
+    run.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+    run.start(state.path().string());
+    EXPECT_EQ(run.result(), "7.00");
+}
+
 // --- a file that cannot be read ---
 
 struct Unreadable {
@@ -514,6 +587,66 @@ TEST(RecoveryUnreadable, AFolderThatCannotBeWrittenIsReportedOnceInANoticeAndThe
     EXPECT_EQ(run.ui.shownNotices()[0].flags, ui::MB_OK | ui::MB_ICONERROR);
     EXPECT_NE(run.ui.shownNotices()[0].text.find("blocker"), std::string::npos) << run.ui.shownNotices()[0].text;
 }
+
+#ifndef _WIN32
+// Runs body where the folder and its files may be read but not changed: both made
+// read-only, and for root, who may change anything, in a child process of the user
+// nobody. Gives the folder back as it was afterwards.
+void withReadOnlyFolder(const Folder& folder, const std::function<void()>& body) {
+    constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const std::string& name : folder.names()) fs::permissions(folder / name, readOnly);
+    const fs::perms folderPerms = fs::status(folder.path()).permissions();
+    fs::permissions(folder.path(), readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    if (::geteuid() != 0) {
+        body();
+    } else {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(2);
+            body();
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the read-only part failed (its output above)";
+    }
+    fs::permissions(folder.path(), folderPerms);
+}
+
+TEST(RecoveryReadOnlyFolder, OffersTheWorkAndSaysWhereItStaysWhenItCannotBeRemoved) {
+    Folder state;
+    const std::string left = leaveWork(state.path().string(), "12+5");
+    const std::vector<std::string> names = state.names();
+    const std::string question = onlyQuestion("a sheet of 2 terms, last changed 14:02 today");
+    withReadOnlyFolder(state, [&] {
+        {
+            Program run;
+            run.responder.expectMessage(restoreQuestion(ui::IDNO, question));
+            run.responder.expectMessage({store::RECOVERY_ERROR_CAPTION,
+                                         "The work that an earlier session left in " + left +
+                                             " can't be removed:\nPermission denied.\n\nIt stays there, and the next "
+                                             "start will offer it again.",
+                                         ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
+            run.start(state.path().string());
+            EXPECT_TRUE(run.sheet().isClean());
+            EXPECT_EQ(state.names(), names);
+        }
+        // Yes puts it back; this run cannot keep its own, and says so once.
+        Program run;
+        run.responder.expectMessage(restoreQuestion(ui::IDYES, question));
+        run.start(state.path().string());
+        EXPECT_EQ(run.result(), "17.00");
+        EXPECT_FALSE(run.sheet().isClean());
+        ASSERT_EQ(run.ui.shownNotices().size(), 1u);
+        EXPECT_EQ(run.ui.shownNotices()[0].caption, store::RECOVERY_ERROR_CAPTION);
+        EXPECT_EQ(state.names(), names) << "the old file holds the work still";
+    });
+}
+#endif
 
 // --- the end of the session ---
 
