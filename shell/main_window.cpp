@@ -86,7 +86,12 @@ const MainWindow::Command MainWindow::commands_[] = {
 };
 
 MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
-    : ui_(ui), sheet_(ui), savedCalcs_(sheet_, std::move(clock)), calcFile_(savedCalcs_), helpWindows_(ui) {}
+    : ui_(ui),
+      sheet_(ui),
+      savedCalcs_(sheet_, clock),
+      calcFile_(savedCalcs_),
+      helpWindows_(ui),
+      clock_(std::move(clock)) {}
 
 // The window's procedure is this object: the window must not outlive it. The help
 // windows it owns go with it.
@@ -160,7 +165,7 @@ void MainWindow::openHelp(HelpKind kind) {
 void MainWindow::about() { ui_.messageBox(aboutText(), ABOUT_CAPTION, ui::MB_OK); }
 
 void MainWindow::startRecovery(std::string folder) {
-    recovery_ = std::make_unique<store::Recovery>(savedCalcs_, calcFile_, window_, std::move(folder));
+    recovery_ = std::make_unique<store::Recovery>(savedCalcs_, calcFile_, window_, std::move(folder), clock_);
     recovery_->offerEndedRuns();
 }
 

@@ -114,6 +114,7 @@ private:
     store::SavedCalcs savedCalcs_;
     store::CalcFile calcFile_;
     HelpWindows helpWindows_;
+    store::Clock clock_;  // the stamps' and the recovery's "now"
     std::unique_ptr<store::Recovery> recovery_;  // null until startRecovery
     ui::Hwnd window_ = 0;
     ui::Hmenu menuBar_ = 0;

@@ -88,6 +88,18 @@ std::size_t CalcFile::longestBoxText(std::string_view block) {
     return std::max(longest, input);
 }
 
+std::string CalcFile::tooLongReason(const CalcFileContents& contents) {
+    for (std::size_t i = 0; i < contents.blocks.size(); ++i) {
+        const std::size_t longest = longestBoxText(contents.blocks[i]);
+        if (longest <= MAX_BOX_TEXT) continue;
+        const bool onScreen = i + 1 == contents.blocks.size();
+        return (onScreen ? std::string("the calculation on screen") : "stored calculation " + std::to_string(i + 1)) +
+               " holds a text of " + std::to_string(longest) + " characters; a box shows at most " +
+               std::to_string(MAX_BOX_TEXT);
+    }
+    return {};
+}
+
 // What stands at the name is read before anything is written: a text of the
 // person's own (one opened by mistake and refused, a name typed wrong) is no
 // calculation file, and writing over it would lose it.
@@ -158,15 +170,8 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
                         ui::MB_OK);
         return OpenOutcome::NothingUsable;
     }
-    for (std::size_t i = 0; i < contents.blocks.size(); ++i) {
-        const std::size_t longest = longestBoxText(contents.blocks[i]);
-        if (longest <= MAX_BOX_TEXT) continue;
-        const bool onScreen = i + 1 == contents.blocks.size();
-        ui().messageBox("Can't open the file " + currentFileName + ":\n" +
-                            (onScreen ? std::string("the calculation on screen")
-                                      : "stored calculation " + std::to_string(i + 1)) +
-                            " holds a text of " + std::to_string(longest) + " characters; a box shows at most " +
-                            std::to_string(MAX_BOX_TEXT) + ".\n\nNothing was read.",
+    if (const std::string tooLong = tooLongReason(contents); !tooLong.empty()) {
+        ui().messageBox("Can't open the file " + currentFileName + ":\n" + tooLong + ".\n\nNothing was read.",
                         "Error-Open File", ui::MB_OK);
         return OpenOutcome::TooLong;
     }

@@ -49,6 +49,9 @@ public:
     // openCalcFile after the file was read: the text's calculations into store and
     // sheet, unless it is refused. Line ends of other systems are read as line feeds.
     OpenOutcome openCalcText(std::string text);
+    // Why openCalcText refuses contents for a text that no box could show whole
+    // ("the calculation on screen holds a text of ..."); empty when none is too long.
+    static std::string tooLongReason(const CalcFileContents& contents);
 
     void newCalculation();  // 31
     void openCommand();     // 32

@@ -1,8 +1,10 @@
-// The local time that saving, the calculation file and printing stamp on their output.
-// Reading the system's clock is the only platform-specific part; a test gives a Clock
-// of its own.
+// The local time that saving, the calculation file and printing stamp on their output,
+// and that the Restore question gives for the last change of an ended run's work.
+// Reading the system's clock and time zone is the only platform-specific part; a test
+// gives a Clock of its own.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace store {
@@ -14,5 +16,7 @@ using Clock = std::function<LocalTime()>;
 
 // The time now in the user's time zone (local_time_posix.cpp).
 LocalTime systemLocalTime();
+// The time t in the user's time zone, as the clock on the wall showed it then.
+LocalTime localTimeOf(std::chrono::system_clock::time_point t);
 
 }  // namespace store

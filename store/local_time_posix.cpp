@@ -5,11 +5,20 @@
 
 namespace store {
 
-LocalTime systemLocalTime() {
-    std::time_t now = std::time(nullptr);
+namespace {
+
+LocalTime localTimeOf(std::time_t t) {
     std::tm parts{};
-    localtime_r(&now, &parts);
+    localtime_r(&t, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min};
+}
+
+}  // namespace
+
+LocalTime systemLocalTime() { return localTimeOf(std::time(nullptr)); }
+
+LocalTime localTimeOf(std::chrono::system_clock::time_point t) {
+    return localTimeOf(std::chrono::system_clock::to_time_t(t));
 }
 
 }  // namespace store

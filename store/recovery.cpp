@@ -2,6 +2,8 @@
 #include "store/recovery.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -43,7 +45,50 @@ void removeQuietly(const std::string& path) {
     fs::remove(path, ec);
 }
 
+std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string counted(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+constexpr std::array<const char*, 12> MONTH_NAMES = {
+    "January", "February", "March", "April", "May", "June",
+    "July", "August", "September", "October", "November", "December"};
+
+// "19:05 today", "19:05 yesterday", "19:05 on 2 March 2024": a word for today and
+// yesterday, the date for any other day (one that the clock has not reached too).
+// The same in every locale, as the program's other texts are.
+std::string changedText(const LocalTime& changed, const LocalTime& now) {
+    using namespace std::chrono;
+    const auto dayOf = [](const LocalTime& t) {
+        return sys_days(year(t.year) / month(static_cast<unsigned>(t.month)) / day(static_cast<unsigned>(t.day)));
+    };
+    const std::string time = twoDigits(changed.hour) + ":" + twoDigits(changed.minute);
+    const auto daysBefore = (dayOf(now) - dayOf(changed)).count();
+    if (daysBefore == 0) return time + " today";
+    if (daysBefore == 1) return time + " yesterday";
+    const std::string monthName = MONTH_NAMES.at(static_cast<std::size_t>(std::clamp(changed.month, 1, 12) - 1));
+    return time + " on " + std::to_string(changed.day) + " " + monthName + " " + std::to_string(changed.year);
+}
+
+// The local time of a file's last change.
+LocalTime localTimeOfFile(fs::file_time_type changed) {
+    using namespace std::chrono;
+    return localTimeOf(time_point_cast<system_clock::duration>(file_clock::to_sys(changed)));
+}
+
 }  // namespace
+
+std::string describeWork(int stored, int terms, const LocalTime& changed, const LocalTime& now) {
+    const std::string sheet = "a sheet of " + counted(terms, "term", "terms");
+    std::string what = counted(stored, "stored calculation", "stored calculations");
+    if (stored == 0) {
+        what = terms == 0 ? "an empty sheet" : sheet;
+    } else if (terms > 0) {
+        what += " and " + sheet;
+    }
+    return what + ", last changed " + changedText(changed, now);
+}
 
 std::string recoveryFolderFor(const char* xdgStateHome, const char* home) {
     std::string base;
@@ -72,16 +117,18 @@ std::string recoveryFolder() {
 #endif
 }
 
-// A recovery file of a run that has ended, held by its lock while this run decides.
+// A recovery file of a run that has ended, held by its claim while this run decides.
 struct Recovery::EndedRun {
     std::string id;
     RunLock lock;
     fs::file_time_type changed;
-    std::string text, name;  // the work and the name of the file in use, once loaded
+    // Once loaded: the work and the name of the file in use, and what the work holds.
+    std::string text, name;
+    int stored = 0, terms = 0;
 };
 
-Recovery::Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder)
-    : calcs_(calcs), file_(file), window_(window), folder_(std::move(folder)) {}
+Recovery::Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder, Clock clock)
+    : calcs_(calcs), file_(file), window_(window), folder_(std::move(folder)), clock_(std::move(clock)) {}
 
 Recovery::~Recovery() {
     if (timerWaiting_) ui().killTimer(window_, RECOVERY_TIMER_ID);
@@ -137,7 +184,7 @@ bool Recovery::catchUp(bool report) {
         if (!writeFileSafely(pathOf(id_, ".name"), name, reason)) return failed(reason, report);
         writtenName_ = name;
     }
-    if (!writeFileSafely(pathOf(id_, ".qor"), text, reason)) return failed(reason, report);
+    if (!lock_.writeWork(pathOf(id_, ".qor"), text, reason)) return failed(reason, report);
     writtenText_ = std::move(text);
     written_ = true;
     failureReported_ = false;
@@ -184,7 +231,7 @@ void Recovery::offerEndedRuns() {
         }
         std::string id = idOf(name, RECOVERY_EXTENSION);
         if (id.empty() || id == id_) continue;
-        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        RunLock lock = RunLock::claimEnded(pathOf(id, ".qor"), pathOf(id, ".lock"));
         if (!lock.held()) continue;  // its run is alive, or another start is asking about it
         std::error_code timeError;
         const fs::file_time_type changed = fs::last_write_time(entry.path(), timeError);
@@ -200,7 +247,7 @@ void Recovery::offerEndedRuns() {
     for (const std::string& id : lockOnly) {
         std::error_code existsError;
         if (fs::exists(pathOf(id, ".qor"), existsError) || existsError) continue;
-        RunLock lock = RunLock::claim(pathOf(id, ".lock"));
+        RunLock lock = RunLock::claimEnded(pathOf(id, ".qor"), pathOf(id, ".lock"));
         if (!lock.held() || fs::exists(pathOf(id, ".qor"), existsError)) continue;
         removeQuietly(pathOf(id, ".name"));
         removeTemporaries(temporaries, id);
@@ -213,7 +260,7 @@ void Recovery::offerEndedRuns() {
     std::erase_if(ended, [this](EndedRun& run) { return !load(run); });
     const int count = static_cast<int>(ended.size());
     for (int i = 0; i < count; ++i)
-        if (offer(ended[static_cast<std::size_t>(i)], i + 1, count) || sessionEndedWhileAsking_) break;
+        if (!offer(ended[static_cast<std::size_t>(i)], i + 1, count)) break;
     // The ones not offered are let go of as they are, for the next start.
 }
 
@@ -237,6 +284,14 @@ bool Recovery::load(EndedRun& run) {
         keepAside(run, "it is not a calculation file that holds a calculation");
         return false;
     }
+    if (const std::string tooLong = CalcFile::tooLongReason(contents); !tooLong.empty()) {
+        keepAside(run, tooLong);
+        return false;
+    }
+    // Every block but the last is a stored calculation; the last one was on screen.
+    run.stored = static_cast<int>(contents.blocks.size()) - 1;
+    const BlockPieces sheet = splitBlock(contents.blocks.back());
+    run.terms = static_cast<int>(sheet.terms.size()) + (sheet.input.empty() ? 0 : 1);
     std::string nameReason;
     if (readWholeFile(pathOf(run.id, ".name"), run.name, nameReason) != ReadOutcome::Read) run.name.clear();
     return true;
@@ -244,20 +299,25 @@ bool Recovery::load(EndedRun& run) {
 
 bool Recovery::offer(EndedRun& run, int index, int count) {
     const std::string& name = run.name;
-    std::string question = RESTORE_QUESTION;
-    if (count > 1) {
-        question += "\n\nSession " + std::to_string(index) + " of " + std::to_string(count) + ", the newest first";
-        question += name.empty() ? std::string(".") : ", with the file " + name + ".";
-    }
+    std::string question = count == 1 ? std::string("The last session ended before its work was saved: ")
+                                      : std::to_string(count) + " sessions ended before their work was saved. " +
+                                            "Session " + std::to_string(index) + " of " + std::to_string(count) +
+                                            ", the newest first, left ";
+    question += describeWork(run.stored, run.terms, localTimeOfFile(run.changed), clock_());
+    if (!name.empty()) question += ", with the file " + name + " in use";
+    question += ".\n\nRestore it? No throws it away; Cancel keeps it";
+    question += index < count ? " and the others for the next start." : " for the next start.";
     asking_ = true;
-    const int answer = ui().messageBox(question, RESTORE_CAPTION, ui::MB_YESNO | ui::MB_ICONQUESTION);
+    const int answer = ui().messageBox(question, RESTORE_CAPTION, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
     asking_ = false;
-    // The box went without an answer from the person: ask again at the next start.
+    // Only an explicit No throws the work away. Cancel is "not now", and a box that
+    // went with the session had no answer from the person: asked again at the next start.
     if (sessionEndedWhileAsking_) return false;
-    if (answer != ui::IDYES) {
+    if (answer == ui::IDNO) {
         discard(run);
-        return false;
+        return true;
     }
+    if (answer != ui::IDYES) return false;
 
     // As Open would, with the name that was in use, and not clean: the work is in no file.
     file_.takeChosenName(name);
@@ -265,7 +325,7 @@ bool Recovery::offer(EndedRun& run, int index, int count) {
     calcs_.sheet().markDirty();
     // The old file goes only once this run's own holds the work.
     if (catchUp(true) && written_) discard(run);
-    return true;
+    return false;
 }
 
 void Recovery::keepAside(EndedRun& run, const std::string& reason) {
@@ -298,7 +358,17 @@ void Recovery::keepAside(EndedRun& run, const std::string& reason) {
 }
 
 void Recovery::discard(EndedRun& run) {
-    removeQuietly(pathOf(run.id, ".qor"));
+    const std::string path = pathOf(run.id, ".qor");
+    std::error_code ec;
+    fs::remove(path, ec);
+    // The name stays with the work, so that the next start offers the two together.
+    if (ec) {
+        run.lock = RunLock();
+        ui().messageBox("The work that an earlier session left in " + path + " can't be removed:\n" + ec.message() +
+                            ".\n\nIt stays there, and the next start will offer it again.",
+                        RECOVERY_ERROR_CAPTION, ui::MB_OK | ui::MB_ICONWARNING);
+        return;
+    }
     removeQuietly(pathOf(run.id, ".name"));
     run.lock.removeAndRelease(pathOf(run.id, ".lock"));
 }

@@ -7,19 +7,25 @@
 // the file in use:
 //   run-<pid>-<n>.qor    the work
 //   run-<pid>-<n>.name   the name of the file in use (empty when there is none)
-//   run-<pid>-<n>.lock   locked while the run lives (run_lock.h)
+//   run-<pid>-<n>.lock   held while the run lives (run_lock.h)
 // The recovery file is there while the sheet holds work that is in no file (the sheet
-// is not clean: the close prompt would ask), unless there is nothing at all to keep. It is written with the safe write from a
-// timer, RECOVERY_DELAY_MS after the first change that it does not hold yet, so
-// never more than a second behind and never on the keystroke path; it goes when the
-// sheet becomes clean (a save, an open) and when the run ends through the close
-// prompt. The calculation file in use is never written or touched here.
+// is not clean: the close prompt would ask), unless there is nothing at all to keep.
+// It is written from a timer, RECOVERY_DELAY_MS after the first change that it does
+// not hold yet, so never more than a second behind and never on the keystroke path; a
+// new file takes its name whole, in one step. It goes when the sheet becomes clean (a
+// save, an open) and when the run ends through the close prompt. The calculation file
+// in use is never written or touched here.
 //
 // At start, before the window takes input, each recovery file left by a run that has
-// ended is offered, newest first: Yes puts its work back as Open would, with its file
-// name, and leaves the sheet not clean; No removes it. After a Yes the others wait
-// for the next start. A recovery file that cannot be read is renamed
-// "unreadable-run-....qor" and reported, never deleted.
+// ended is offered, newest first, with what it holds and when it last changed: Yes
+// puts its work back as Open would, with its file name, and leaves the sheet not
+// clean; No removes it; Cancel (Escape, or closing the question) keeps it for the
+// next start, and asks about no other. After a Yes the others wait for the next start
+// too. A recovery file that Open would refuse is renamed "unreadable-run-....qor" and
+// reported before anything is asked, never deleted. A run that has ended is told from
+// a living one without writing, so the work in a folder that has become read-only is
+// offered as well, and a file that cannot be removed is reported with where it stays.
+// Nothing here ever removes a file of a run that lives.
 #pragma once
 
 #include <string>
@@ -27,6 +33,7 @@
 
 #include "platform/ui_ops.h"
 #include "store/calc_file.h"
+#include "store/local_time.h"
 #include "store/run_lock.h"
 #include "store/saved_calcs.h"
 
@@ -35,7 +42,6 @@ namespace store {
 inline constexpr int RECOVERY_TIMER_ID = 0x7EC0;  // the main window's timer for the recovery file
 inline constexpr int RECOVERY_DELAY_MS = 500;
 inline constexpr const char* RESTORE_CAPTION = "Restore";
-inline constexpr const char* RESTORE_QUESTION = "The last session ended before its work was saved. Restore it?";
 inline constexpr const char* RECOVERY_ERROR_CAPTION = "Error-Recovery File";
 
 // The folder of the recovery files: $XDG_STATE_HOME/CalcByQuor, else
@@ -46,11 +52,17 @@ std::string recoveryFolder();
 // is not a state folder and is passed over.
 std::string recoveryFolderFor(const char* xdgStateHome, const char* home);
 
+// What an ended run left, as the Restore question says it: "3 stored calculations and
+// a sheet of 5 terms, last changed 19:05 today" ("19:05 yesterday", "19:05 on 2 March
+// 2024"), where terms counts the sheet's boxes and its input, and now is the clock's.
+std::string describeWork(int stored, int terms, const LocalTime& changed, const LocalTime& now);
+
 class Recovery {
 public:
     // This run's work in folder (nothing is written before the first change); an empty
-    // folder keeps nothing. window carries the timer.
-    Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder);
+    // folder keeps nothing. window carries the timer; clock tells the question what
+    // "today" is.
+    Recovery(SavedCalcs& calcs, CalcFile& file, ui::Hwnd window, std::string folder, Clock clock = systemLocalTime);
     // Lets go of this run's lock; its files stay, as they would after a crash.
     ~Recovery();
     Recovery(const Recovery&) = delete;
@@ -84,12 +96,14 @@ private:
     bool catchUp(bool report);
     bool failed(const std::string& reason, bool report);
     void removeOwnFiles();
-    // Reads an ended run's files; one that cannot be read is kept aside and reported,
-    // and false.
+    // Reads an ended run's files; one that Open would refuse is kept aside and
+    // reported, and false.
     bool load(EndedRun& run);
-    // Asks about an ended run's work, and restores or removes it. True when it was put back.
+    // Asks about an ended run's work, and restores, removes or keeps it. True when the
+    // next one is to be asked about.
     bool offer(EndedRun& run, int index, int count);
     void keepAside(EndedRun& run, const std::string& reason);
+    // Removes the ended run's files; one whose work cannot be removed is reported.
     void discard(EndedRun& run);
     // What safe writes of the ended run id left when its end cut them short.
     void removeTemporaries(const std::vector<std::string>& temporaries, const std::string& id) const;
@@ -100,6 +114,7 @@ private:
     CalcFile& file_;
     ui::Hwnd window_;
     std::string folder_;
+    Clock clock_;
     std::string id_;  // "run-<pid>-<n>", once the lock is made
     RunLock lock_;
     bool timerWaiting_ = false;

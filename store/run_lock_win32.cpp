@@ -1,6 +1,7 @@
-// The run lock on Windows: the lock file held open with no sharing but deletion, so that
-// no other run can open it while this one lives; Windows closes the handle when the
-// process ends, however it ends. The handle is kept as a C runtime descriptor.
+// The run lock on Windows: the lock file held open with no sharing at all, so that no
+// other run can open it, and nobody can remove it, while this one lives; Windows closes
+// the handle when the process ends, however it ends. The handle is kept as a C runtime
+// descriptor.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <fcntl.h>
@@ -8,10 +9,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/wide_text/wide_text.h"
 #include "store/run_lock.h"
+#include "store/safe_write.h"
 
 namespace store {
 
@@ -21,15 +24,19 @@ using wide_text::wide;
 
 namespace fs = std::filesystem;
 
-// The file held for this run: created or opened as disposition says; -1 when another
-// run holds it, or it cannot be had.
-int openHeld(const std::string& path, DWORD disposition) {
-    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, disposition,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+// The file held for this run or start: created or opened as disposition says; -1 when
+// another run holds it, or it cannot be had (GetLastError says why).
+int openHeld(const std::string& path, DWORD access, DWORD disposition) {
+    HANDLE h = CreateFileW(wide(path).c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    const int mode = (access & GENERIC_WRITE) ? _O_RDWR : _O_RDONLY;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), mode | _O_BINARY);
     if (fd < 0) CloseHandle(h);
     return fd;
+}
+
+bool standsThere(const std::string& path) {
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string lastErrorText() { return std::system_category().message(static_cast<int>(GetLastError())); }
@@ -37,8 +44,10 @@ std::string lastErrorText() { return std::system_category().message(static_cast<
 }  // namespace
 
 void RunLock::release() {
-    if (fd_ >= 0) _close(fd_);  // closes the handle: another run may open the file now
-    fd_ = -1;
+    if (lockFd_ >= 0) _close(lockFd_);  // closes the handle: another run may open the file now
+    if (workFd_ >= 0) _close(workFd_);
+    lockFd_ = workFd_ = -1;
+    held_ = false;
 }
 
 RunLock RunLock::create(const std::string& folder, std::string& id, std::string& reason) {
@@ -52,23 +61,52 @@ RunLock RunLock::create(const std::string& folder, std::string& id, std::string&
     const std::string prefix = "run-" + std::to_string(GetCurrentProcessId()) + "-";
     for (int n = 1; n <= 1000; ++n) {
         const std::string candidate = prefix + std::to_string(n);
-        const int fd = openHeld(folder + "\\" + candidate + ".lock", CREATE_NEW);
-        if (fd >= 0) {
-            id = candidate;
-            return RunLock(fd);
+        const std::string lockPath = folder + "\\" + candidate + ".lock";
+        const int fd = openHeld(lockPath, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+        if (fd < 0) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_SHARING_VIOLATION) break;
+            continue;
         }
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_SHARING_VIOLATION) break;
+        // Work under the id of a run that ended without its lock file is not taken over.
+        if (standsThere(folder + "\\" + candidate + ".qor") || standsThere(folder + "\\" + candidate + ".name")) {
+            _close(fd);
+            DeleteFileW(wide(lockPath).c_str());
+            continue;
+        }
+        id = candidate;
+        return RunLock(fd, -1);
     }
     reason = "no lock file could be made in " + folder + ": " + lastErrorText();
     return {};
 }
 
-RunLock RunLock::claim(const std::string& path) { return RunLock(openHeld(path, OPEN_ALWAYS)); }
+RunLock RunLock::claimEnded(const std::string& workPath, const std::string& lockPath) {
+    // Reading is enough to hold it: no write access is asked for.
+    int fd = openHeld(lockPath, GENERIC_READ, OPEN_EXISTING);
+    if (fd >= 0) return RunLock(fd, -1);
+    const DWORD error = GetLastError();
+    // Held by a living run or another start, or about to go.
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return {};
+    // No living run's lock file can be removed: its run has ended. One made now keeps
+    // other starts off while this one decides.
+    if (!standsThere(workPath)) return {};
+    fd = openHeld(lockPath, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (fd >= 0) return RunLock(fd, -1);
+    const DWORD made = GetLastError();
+    if (made == ERROR_FILE_EXISTS || made == ERROR_SHARING_VIOLATION) return {};  // another start was first
+    return RunLock(-1, -1);  // a folder that takes no new file: there is nothing to keep others off with
+}
 
-void RunLock::removeAndRelease(const std::string& path) {
-    if (fd_ >= 0) DeleteFileW(wide(path).c_str());  // allowed: the file is shared for deletion
-    release();
+bool RunLock::writeWork(const std::string& path, std::string_view text, std::string& reason) {
+    // The lock file that nobody can remove is what tells that this run lives.
+    return writeFileSafely(path, text, reason);
+}
+
+void RunLock::removeAndRelease(const std::string& lockPath) {
+    const bool hadLock = lockFd_ >= 0;
+    release();  // a file open with no sharing cannot be removed, even by its holder
+    if (hadLock) DeleteFileW(wide(lockPath).c_str());
 }
 
 }  // namespace store

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, as a person would use it: type 12+5, wait two seconds,
-# kill it with SIGKILL, start it again, answer Yes to the question and read 17.00 back
-# from the result box; kill it once more, answer No, kill it, and the next start asks
-# nothing. Then a plain kill (SIGTERM) and the display going away, each right after
-# typing, leave that typing in the recovery file. Scratch XDG_STATE_HOME and HOME
-# folders of its own; an X server of its own.
+# kill it with SIGKILL, start it again, press Escape at the question (the work stays),
+# start it again, answer Yes and read 17.00 back from the result box. With its lock file
+# removed, a second program started beside it asks nothing and leaves its work alone.
+# Kill it once more, answer No, kill it, and the next start asks nothing. Then a plain
+# kill (SIGTERM) and the display going away, each right after typing, leave that typing
+# in the recovery file. Scratch XDG_STATE_HOME and HOME folders of its own; an X server
+# of its own.
 # Usage: recovery_after_kill.sh PROGRAM
 # Exits 77 (skipped) when Xvfb, xdotool or xclip is missing.
 set -euo pipefail
@@ -65,7 +67,8 @@ window() {
 
 main_window() { window '^Calculator by Quor' || fail "the main window did not appear"; }
 
-# Answers the Restore question with a key: Return takes the default (Yes), n is No.
+# Answers the Restore question with a key: Return takes the default (Yes), n is No,
+# Escape is "not now".
 answer() {
   local box
   box=$(window '^Restore$') || fail "the program did not ask to restore"
@@ -99,15 +102,45 @@ sleep 2
 stop -9
 ls "$state"/run-*.qor >/dev/null 2>&1 || fail "no recovery file after two seconds"
 
-# 2. Start again: Yes puts 12+5 back.
+# 2. Escape at the question keeps the work for the next start.
+left=$(ls "$state"/run-*.qor)
+start
+answer Escape
+main_window >/dev/null
+[ "$(ls "$state"/run-*.qor 2>/dev/null)" = "$left" ] || fail "the recovery file did not stay after Escape"
+echo "Escape: the work stays for the next start"
+stop -9
+
+# 3. Start again: Yes puts 12+5 back.
 start
 answer Return
 got=$(result_box)
 [ "$got" = "17.00" ] || fail "the result box reads '$got' after Yes, not 17.00"
 echo "Yes: the result box reads $got"
+
+# 4. Its lock file removed, the program still holds its work: a second one started
+#    beside it asks nothing, and leaves the first one's files alone.
+first=$app
+work=$(ls "$state"/run-*.qor)
+[ "$(printf '%s\n' "$work" | wc -l)" = 1 ] || fail "not one recovery file after Yes: $work"
+before=$(cat "$work")
+rm -f "${work%.qor}.lock"
+start
+mains() { xdotool search --onlyvisible --name '^Calculator by Quor' 2>/dev/null | wc -l; }
+for _ in $(seq 200); do
+  xdotool search --onlyvisible --name '^Restore$' >/dev/null 2>&1 && fail "the second start offered the living program's work"
+  [ "$(mains)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(mains)" -ge 2 ] || fail "the second program's window did not appear"
+[ -f "$work" ] && [ "$(cat "$work")" = "$before" ] || fail "the second start touched the living program's recovery file"
+echo "lock file removed: a second start leaves the living program's work alone"
+stop -9
+app=$first
 stop -9
 
-# 3. The restored work is this run's own now, so it is offered again; No removes it.
+# 5. The restored work is this run's own now, so it is offered again, its lock file gone
+#    or not; No removes it.
 start
 answer n
 main_window >/dev/null
@@ -118,7 +151,7 @@ if ls "$state"/run-*.qor >/dev/null 2>&1; then fail "a recovery file is left aft
 # The recovery file's work, in one line.
 recovered() { cat "$state"/run-*.qor 2>/dev/null | tr '\n' ' '; }
 
-# 4. Nothing is asked now: the main window comes up straight away. A plain kill
+# 6. Nothing is asked now: the main window comes up straight away. A plain kill
 #    (SIGTERM) ends the program at once, with what was typed just before in the file
 #    (on a machine that is not too busy, sooner than the file's own timer).
 start
@@ -135,7 +168,7 @@ case "$(recovered)" in
   *) fail "after SIGTERM the recovery file holds '$(recovered)'" ;;
 esac
 
-# 5. The display going away (the desktop session ended under the program) keeps the
+# 7. The display going away (the desktop session ended under the program) keeps the
 #    work too.
 start
 answer n

@@ -1,13 +1,24 @@
 // Work that survives a run that ends without the close prompt, on the in-memory back
 // end and its clock: when the recovery file is written, its removal on each way out,
-// restoring at start, two runs at once, an unreadable recovery file and the end of
-// the desktop session. Each run has a window system, a responder and a main window of
-// its own; "killing" a run destroys it without the close prompt, which lets go of its
-// lock as the end of a process would.
+// restoring at start and what the question says, two runs at once, a removed lock
+// file, an unreadable recovery file, a read-only folder and the end of the desktop
+// session. Each run has a window system, a responder and a main window of its own;
+// "killing" a run destroys it without the close prompt, which lets go of its lock as
+// the end of a process would.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,14 +36,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using store::LocalTime;
 using store::RECOVERY_DELAY_MS;
-using store::RESTORE_QUESTION;
 using test_support::readFile;
 using test_support::writeFile;
 using ui::ScriptedResponder;
 
-constexpr std::uint32_t QUESTION_FLAGS = ui::MB_YESNO | ui::MB_ICONQUESTION;
+constexpr std::uint32_t QUESTION_FLAGS = ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION;
 constexpr const char* STAMP = "Saved: 3/5/2024 3:07 PM";  // shell_test::fixedTime()
+constexpr LocalTime EARLIER_TODAY = {2024, 3, 5, 14, 2};  // before shell_test::fixedTime()
 
 // The calculation file's text of one calculation on screen and the stored ones before it.
 std::string fileText(std::vector<std::string> blocks) {
@@ -77,18 +89,42 @@ struct Program {
     std::string input() { return ui.getText(sheet().controls().inputBox); }
 };
 
-ScriptedResponder::MessageExpectation restoreQuestion(int answer, std::string text = RESTORE_QUESTION,
+// The question when one session left work: what it left, when, with which file.
+std::string onlyQuestion(const std::string& what) {
+    return "The last session ended before its work was saved: " + what +
+           ".\n\nRestore it? No throws it away; Cancel keeps it for the next start.";
+}
+
+ScriptedResponder::MessageExpectation restoreQuestion(int answer, std::string text,
                                                       std::function<void()> whileOpen = {}) {
     return {store::RESTORE_CAPTION, std::move(text), answer, QUESTION_FLAGS, std::move(whileOpen)};
 }
 
-// A run that typed keys, let the file catch up, and was killed.
-void leaveWork(const std::string& folder, std::string_view keys) {
+// Makes the file at path look last changed at the local time t.
+void changedAt(const fs::path& path, const LocalTime& t) {
+    std::tm parts{};
+    parts.tm_year = t.year - 1900;
+    parts.tm_mon = t.month - 1;
+    parts.tm_mday = t.day;
+    parts.tm_hour = t.hour;
+    parts.tm_min = t.minute;
+    parts.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&parts));
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(when));
+}
+
+// A run that typed keys, let the file catch up, and was killed; its work last changed
+// at changed. Its recovery file's path.
+std::string leaveWork(const std::string& folder, std::string_view keys, const LocalTime& changed = EARLIER_TODAY) {
     Program run;
     run.start(folder);
     run.type(keys);
     run.tick();
-    ASSERT_TRUE(run.window->recovery()->holdsWork());
+    EXPECT_TRUE(run.window->recovery()->holdsWork());
+    const std::string path = run.recoveryPath();
+    run.kill();
+    changedAt(path, changed);
+    return path;
 }
 
 // --- when it is written ---
@@ -236,11 +272,14 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
         first.type("12+5");
         first.tick();
         EXPECT_EQ(first.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
+        changedAt(first.recoveryPath(), EARLIER_TODAY);
     }
     const std::string left = state.recoveries().at(0);
 
     Program second;
-    second.responder.expectMessage(restoreQuestion(ui::IDYES));
+    second.responder.expectMessage(restoreQuestion(
+        ui::IDYES, onlyQuestion("1 stored calculation and a sheet of 2 terms, last changed 14:02 today, with the file " +
+                                inUse + " in use")));
     second.start(state.path().string());
     EXPECT_EQ(second.boxes(), std::vector<std::string>{"12"});
     EXPECT_EQ(second.input(), "+5");
@@ -266,7 +305,7 @@ TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     writeFile(state / ("." + id + ".qor.tmp4242-0"), "Calculator by Quor 1\n\n12");
     {
         Program second;
-        second.responder.expectMessage(restoreQuestion(ui::IDNO));
+        second.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
         second.start(state.path().string());
         EXPECT_EQ(second.result(), "0.00");
         EXPECT_TRUE(second.sheet().isClean());
@@ -275,6 +314,70 @@ TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     Program third;
     third.start(state.path().string());
     EXPECT_TRUE(third.responder.prompts().empty());
+}
+
+TEST(RecoveryAtStart, EscapeOrClosingTheQuestionIsNotNowAndKeepsAllTheWorkForTheNextStart) {
+    Folder state;
+    {
+        // Two runs at once, killed together.
+        Program one, two;
+        for (Program* p : {&one, &two}) p->start(state.path().string());
+        one.type("12+5");
+        two.type("7+1");
+        for (Program* p : {&one, &two}) p->tick();
+        changedAt(one.recoveryPath(), {2024, 3, 5, 11, 0});
+        changedAt(two.recoveryPath(), {2024, 3, 5, 12, 0});
+    }
+    const std::vector<std::string> left = state.names();
+    {
+        Program run;
+        run.responder.expectMessage({store::RESTORE_CAPTION, ScriptedResponder::anyText, ui::IDCANCEL, std::nullopt, {}});
+        run.start(state.path().string());
+        ASSERT_EQ(run.responder.prompts().size(), 1u) << "nothing more is asked";
+        EXPECT_EQ(ui::dismissAnswer(run.responder.prompts()[0].flags), ui::IDCANCEL)
+            << "Escape and the close box answer Cancel";
+        EXPECT_EQ(run.result(), "0.00");
+        EXPECT_TRUE(run.sheet().isClean());
+        EXPECT_EQ(state.names(), left) << "every file as it was";
+    }
+    Program next;
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDYES, "2 sessions ended before their work was saved. Session 1 of 2, the newest first, left a sheet of 2 "
+                   "terms, last changed 12:00 today.\n\nRestore it? No throws it away; Cancel keeps it and the others "
+                   "for the next start."));
+    next.start(state.path().string());
+    EXPECT_EQ(next.result(), "8.00");
+}
+
+TEST(RecoveryAtStart, TheQuestionSaysWhatIsThereAndFromWhen) {
+    struct Row {
+        const char* name;
+        int stored, terms;
+        LocalTime changed, now;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"both, today", 3, 5, {2024, 3, 5, 19, 5}, {2024, 3, 5, 22, 0},
+         "3 stored calculations and a sheet of 5 terms, last changed 19:05 today"},
+        {"one of each", 1, 1, {2024, 3, 5, 0, 0}, {2024, 3, 5, 23, 59},
+         "1 stored calculation and a sheet of 1 term, last changed 00:00 today"},
+        {"a sheet only", 0, 2, {2024, 3, 5, 9, 7}, {2024, 3, 5, 9, 7}, "a sheet of 2 terms, last changed 09:07 today"},
+        {"stored only", 4, 0, {2024, 3, 5, 9, 7}, {2024, 3, 5, 9, 8}, "4 stored calculations, last changed 09:07 today"},
+        {"yesterday across a leap day", 0, 1, {2024, 2, 29, 23, 59}, {2024, 3, 1, 0, 10},
+         "a sheet of 1 term, last changed 23:59 yesterday"},
+        {"yesterday across the year", 0, 1, {2023, 12, 31, 8, 0}, {2024, 1, 1, 8, 0},
+         "a sheet of 1 term, last changed 08:00 yesterday"},
+        {"two days before", 0, 1, {2024, 3, 3, 9, 30}, {2024, 3, 5, 0, 1},
+         "a sheet of 1 term, last changed 09:30 on 3 March 2024"},
+        {"a year before, the same day", 0, 1, {2023, 3, 5, 15, 7}, {2024, 3, 5, 15, 7},
+         "a sheet of 1 term, last changed 15:07 on 5 March 2023"},
+        {"after the clock's now", 0, 1, {2024, 3, 6, 10, 0}, {2024, 3, 5, 15, 7},
+         "a sheet of 1 term, last changed 10:00 on 6 March 2024"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(store::describeWork(row.stored, row.terms, row.changed, row.now), row.said);
+    }
 }
 
 // --- two runs at once ---
@@ -297,10 +400,11 @@ TEST(RecoveryTwoRuns, EachKeepsItsOwnAndAStartOffersOnlyTheWorkOfRunsThatEnded) 
         c.start(state.path().string());
         EXPECT_TRUE(c.responder.prompts().empty()) << "both runs are alive";
     }
+    changedAt(a->recoveryPath(), EARLIER_TODAY);
     a.reset();
 
     Program d;
-    d.responder.expectMessage(restoreQuestion(ui::IDYES));
+    d.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
     d.start(state.path().string());
     EXPECT_EQ(d.input(), "+1");
     EXPECT_EQ(d.result(), "2.00");
@@ -321,18 +425,20 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
         two.type("2+2");
         three.type("3+3");
         for (Program* p : {&one, &two, &three}) p->tick();
-        // Ages of three hours, two and one: the "3+3" run's work is the newest.
-        const auto now = fs::file_time_type::clock::now();
-        fs::last_write_time(one.recoveryPath(), now - std::chrono::hours(3));
-        fs::last_write_time(two.recoveryPath(), now - std::chrono::hours(2));
-        fs::last_write_time(three.recoveryPath(), now - std::chrono::hours(1));
+        // The "3+3" run's work is the newest.
+        changedAt(one.recoveryPath(), {2024, 3, 4, 23, 59});
+        changedAt(two.recoveryPath(), {2024, 3, 5, 0, 1});
+        changedAt(three.recoveryPath(), {2024, 3, 5, 9, 30});
     }
 
     Program next;
-    const std::string more = std::string(RESTORE_QUESTION) + "\n\nSession ";
-    next.responder.expectMessage(
-        restoreQuestion(ui::IDNO, more + "1 of 3, the newest first, with the file " + (files / "three.qor").string() + "."));
-    next.responder.expectMessage(restoreQuestion(ui::IDYES, more + "2 of 3, the newest first."));
+    const std::string several = "3 sessions ended before their work was saved. Session ";
+    const std::string others = ".\n\nRestore it? No throws it away; Cancel keeps it and the others for the next start.";
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDNO, several + "1 of 3, the newest first, left a sheet of 2 terms, last changed 09:30 today, with the file " +
+                      (files / "three.qor").string() + " in use" + others));
+    next.responder.expectMessage(restoreQuestion(
+        ui::IDYES, several + "2 of 3, the newest first, left a sheet of 2 terms, last changed 00:01 today" + others));
     next.start(state.path().string());
     EXPECT_EQ(next.input(), "+2");
     EXPECT_EQ(next.window->calcFile().currentFileName, "");
@@ -340,9 +446,73 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     EXPECT_EQ(state.recoveries().size(), 2u) << "the oldest, and this run's own";
 
     Program last;
-    last.responder.expectMessage(restoreQuestion(ui::IDYES));
+    last.responder.expectMessage(
+        restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 23:59 yesterday")));
     last.start(state.path().string());
     EXPECT_EQ(last.input(), "+1");
+}
+
+// --- the claim of a living run ---
+
+TEST(RecoveryLivingRun, ARemovedLockFileDoesNotMakeALivingRunLookEnded) {
+    Folder state;
+    Program a;
+    a.start(state.path().string());
+    a.type("1+1");
+    a.tick();
+    const std::string aPath = a.recoveryPath();
+    const std::string aId = fs::path(aPath).stem().string();
+    std::error_code ec;
+    fs::remove(state / (aId + ".lock"), ec);  // where the system allows it: a living run's is held
+    const std::string aText = a.recoveryText();
+    {
+        Program b;
+        b.start(state.path().string());
+        EXPECT_TRUE(b.responder.prompts().empty()) << "a lives";
+        EXPECT_EQ(readFile(aPath), aText) << "and its files stay";
+        EXPECT_TRUE(fs::exists(state / (aId + ".name")));
+        b.type("2+2");
+        b.tick();
+        changedAt(b.recoveryPath(), EARLIER_TODAY);
+    }
+    // Every new recovery file of a's is held as the old one was.
+    a.type("0");
+    a.tick();
+    ASSERT_EQ(a.recoveryPath(), aPath);
+    {
+        Program c;
+        c.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+        c.start(state.path().string());
+        EXPECT_EQ(c.result(), "0.00") << "only b's work, which ended, was offered";
+        EXPECT_EQ(readFile(aPath), fileText({"1\n+10=11.00"}));
+    }
+    // Once a has ended, its work is offered, lock file or not.
+    changedAt(aPath, EARLIER_TODAY);
+    a.kill();
+    Program d;
+    d.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+    d.start(state.path().string());
+    EXPECT_EQ(d.result(), "11.00");
+}
+
+TEST(RecoveryLivingRun, ARunOfAnEarlierVersionHoldsOnlyItsLockFileAndItsWorkIsOfferedOnceItEnds) {
+    Folder state;
+    writeFile(state / "run-77-1.qor", fileText({"3\n+4=7.00"}));
+    writeFile(state / "run-77-1.name", "");
+    writeFile(state / "run-77-1.lock", "");
+    changedAt(state / "run-77-1.qor", EARLIER_TODAY);
+    {
+        store::RunLock earlier = store::RunLock::claimEnded((state / "none").string(), state.file("run-77-1.lock"));
+        ASSERT_TRUE(earlier.held());
+        Program run;
+        run.start(state.path().string());
+        EXPECT_TRUE(run.responder.prompts().empty()) << "its run lives";
+        EXPECT_EQ(state.names(), (std::vector<std::string>{"run-77-1.lock", "run-77-1.name", "run-77-1.qor"}));
+    }
+    Program run;
+    run.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
+    run.start(state.path().string());
+    EXPECT_EQ(run.result(), "7.00");
 }
 
 // --- a file that cannot be read ---
@@ -353,28 +523,28 @@ struct Unreadable {
     const char* reason;
 };
 
+// What Open would refuse is found before anything is asked: a file that gave only a
+// refusal after Yes would be offered again at every start.
 const Unreadable UNREADABLE[] = {
     {"not a calculation file", [](const fs::path& p) { writeFile(p, "Calculator by\n"); },
      "it is not a calculation file that holds a calculation"},
     {"not a file at all", [](const fs::path& p) { fs::create_directory(p); }, "it is a folder"},
+    {"a line longer than a box shows",
+     [](const fs::path& p) {
+         writeFile(p, "Calculator by Quor 1\n\n" + std::string(sheet::MAX_BOX_TEXT + 1, '7') + "=0.00\n" + STAMP + "\n\n");
+     },
+     "the calculation on screen holds a text of 32768 characters; a box shows at most 32767"},
 };
 
-TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
+TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedOnceBeforeAnythingIsAsked) {
     for (const Unreadable& row : UNREADABLE) {
         SCOPED_TRACE(row.name);
         Folder state;
         leaveWork(state.path().string(), "4+4");
         const fs::path bad = state / "run-77-1.qor";
         row.make(bad);
-        // The newest. The Windows C++ library cannot set a folder's time; there the other
-        // session's file is made older instead.
-        std::error_code ec;
-        fs::last_write_time(bad, fs::file_time_type::clock::now() + std::chrono::hours(1), ec);
-        if (ec) {
-            ASSERT_TRUE(fs::is_directory(bad)) << ec.message();
-            for (const std::string& name : state.names("run-", ".qor"))
-                if (state / name != bad) fs::last_write_time(state / name, fs::last_write_time(bad) - std::chrono::hours(1));
-        }
+        const std::string badText = fs::is_regular_file(bad) ? readFile(bad) : "";
+        writeFile(state / "run-77-1.name", "");
         writeFile(state / "unreadable-run-77-1.qor", "an earlier one");
         const std::string aside = (state / "unreadable-run-77-1-2.qor").string();
         {
@@ -384,12 +554,13 @@ TEST(RecoveryUnreadable, IsKeptAsideUnderAnotherNameAndReportedNeverDeleted) {
                                              " can't be read:\n" + row.reason + ".\n\nIt was kept as " + aside + ".",
                                          ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
             // The questions count only work that can be read: the one question has no "1 of 2".
-            run.responder.expectMessage(restoreQuestion(ui::IDNO));
+            run.responder.expectMessage(
+                restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
             run.start(state.path().string());
         }
         EXPECT_TRUE(fs::exists(aside));
         if (fs::is_regular_file(aside)) {
-            EXPECT_EQ(readFile(aside), "Calculator by\n");
+            EXPECT_EQ(readFile(aside), badText);
         }
         EXPECT_EQ(readFile(state / "unreadable-run-77-1.qor"), "an earlier one");
         EXPECT_EQ(state.names("run-"), std::vector<std::string>{});
@@ -418,6 +589,66 @@ TEST(RecoveryUnreadable, AFolderThatCannotBeWrittenIsReportedOnceInANoticeAndThe
     EXPECT_NE(run.ui.shownNotices()[0].text.find("blocker"), std::string::npos) << run.ui.shownNotices()[0].text;
 }
 
+#ifndef _WIN32
+// Runs body where the folder and its files may be read but not changed: both made
+// read-only, and for root, who may change anything, in a child process of the user
+// nobody. Gives the folder back as it was afterwards.
+void withReadOnlyFolder(const Folder& folder, const std::function<void()>& body) {
+    constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    for (const std::string& name : folder.names()) fs::permissions(folder / name, readOnly);
+    const fs::perms folderPerms = fs::status(folder.path()).permissions();
+    fs::permissions(folder.path(), readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    if (::geteuid() != 0) {
+        body();
+    } else {
+        const passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) _exit(2);
+            body();
+            std::fflush(stdout);
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the read-only part failed (its output above)";
+    }
+    fs::permissions(folder.path(), folderPerms);
+}
+
+TEST(RecoveryReadOnlyFolder, OffersTheWorkAndSaysWhereItStaysWhenItCannotBeRemoved) {
+    Folder state;
+    const std::string left = leaveWork(state.path().string(), "12+5");
+    const std::vector<std::string> names = state.names();
+    const std::string question = onlyQuestion("a sheet of 2 terms, last changed 14:02 today");
+    withReadOnlyFolder(state, [&] {
+        {
+            Program run;
+            run.responder.expectMessage(restoreQuestion(ui::IDNO, question));
+            run.responder.expectMessage({store::RECOVERY_ERROR_CAPTION,
+                                         "The work that an earlier session left in " + left +
+                                             " can't be removed:\nPermission denied.\n\nIt stays there, and the next "
+                                             "start will offer it again.",
+                                         ui::IDOK, ui::MB_OK | ui::MB_ICONWARNING, {}});
+            run.start(state.path().string());
+            EXPECT_TRUE(run.sheet().isClean());
+            EXPECT_EQ(state.names(), names);
+        }
+        // Yes puts it back; this run cannot keep its own, and says so once.
+        Program run;
+        run.responder.expectMessage(restoreQuestion(ui::IDYES, question));
+        run.start(state.path().string());
+        EXPECT_EQ(run.result(), "17.00");
+        EXPECT_FALSE(run.sheet().isClean());
+        ASSERT_EQ(run.ui.shownNotices().size(), 1u);
+        EXPECT_EQ(run.ui.shownNotices()[0].caption, store::RECOVERY_ERROR_CAPTION);
+        EXPECT_EQ(state.names(), names) << "the old file holds the work still";
+    });
+}
+#endif
+
 // --- the end of the session ---
 
 TEST(RecoverySessionEnd, WritesTheFileAtOnce) {
@@ -435,13 +666,14 @@ TEST(RecoverySessionEnd, ASessionThatEndsWhileTheQuestionIsOpenLeavesTheWorkForT
     const std::vector<std::string> left = state.recoveries();
     {
         Program run;
-        // The box goes with the session, and answers as if dismissed.
-        run.responder.expectMessage(restoreQuestion(ui::IDNO, RESTORE_QUESTION, [&run] { run.ui.endSession(); }));
+        // The box goes with the session; whatever it answers, the person did not.
+        run.responder.expectMessage(restoreQuestion(ui::IDNO, onlyQuestion("a sheet of 2 terms, last changed 14:02 today"),
+                                                    [&run] { run.ui.endSession(); }));
         run.start(state.path().string());
         EXPECT_EQ(state.recoveries(), left);
     }
     Program next;
-    next.responder.expectMessage(restoreQuestion(ui::IDYES));
+    next.responder.expectMessage(restoreQuestion(ui::IDYES, onlyQuestion("a sheet of 2 terms, last changed 14:02 today")));
     next.start(state.path().string());
     EXPECT_EQ(next.result(), "17.00");
 }
