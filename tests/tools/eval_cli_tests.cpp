@@ -86,6 +86,10 @@ const std::vector<CliCase> CLI_CASES = {
      "Square Root Error: The argument must be positive.\n"},
     {"Poison_FailedVariableWhereUsed", {"-x", "1/0", "--", "-x", "5"}, "", "ERROR\tExtended-2\n5.00\tFixed-2\n", ""},
     {"Poison_NaNAloneShowsUnderFixedLabel", {"sin(e1000)"}, "", "ERROR\tFixed-2\n", ""},
+    // A product that lands on the error value's bits, of either sign, is that error: it
+    // shows as one, as it poisons what uses it (6617825 * 2^-1074 is ERROR_VALUE).
+    {"Poison_ComputedErrorValueOfEitherSign", {"--", "6617825*5E-324", "-6617825*5E-324", "-6617825*5E-324*1"}, "",
+     "ERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\n", ""},
     // Rounding noise of the top-level sum shows as 0; the value is kept.
     {"Noise_ShowsWhatZeroShows", {"0.7+0.1-0.8", "12.30+45.60-57.90", hundredTenthsMinusTen()},
      "", "0.00\tFixed-2\n0.00\tFixed-2\n0.00\tFixed-2\n", ""},
