@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet/input_filter.h"
 #include "sheet/sheet_state.h"
+#include "sheet/unused_text.h"
 
 namespace sheet {
 
@@ -22,9 +24,9 @@ bool beginsWithOperator(const std::string& text) {
     return detail::continuesTerm(text[first]);
 }
 
-std::string notUsed(const std::string& text, std::size_t from) {
+std::string notUsed(const std::string& text, std::size_t from, engine::UnusedReason reason) {
     if (from >= text.size()) return "Not used: an operand is missing at the end";
-    return "Not used: \"" + text.substr(from) + "\"";
+    return "Not used: " + quoteUnused(std::string_view(text).substr(from), reason);
 }
 
 void addMark(std::vector<Sheet::Mark>& marks, ui::Hwnd control, const std::string& tooltip) {
@@ -90,8 +92,10 @@ Sheet::UnusedPlace Sheet::findUnusedColumn(const std::string& rawInput) const {
 void Sheet::markTermBoxes(std::vector<Mark>& wanted, const UnusedPlace& place) const {
     const int n = state_.nextPopup;
     auto boxOf = [&](int k) { return state_.popupBoxes[static_cast<std::size_t>(n - k)]; };
-    if (place.term != 0)
-        addMark(wanted, boxOf(place.term), notUsed(state_.termSlots[static_cast<std::size_t>(place.term)], place.offset));
+    if (place.term != 0) {
+        addMark(wanted, boxOf(place.term), notUsed(state_.termSlots[static_cast<std::size_t>(place.term)], place.offset,
+                                                   lastEvaluation_.unusedReason));
+    }
     for (int k = 2; k < n; ++k) {
         if (!beginsWithOperator(state_.termSlots[static_cast<std::size_t>(k)]))
             addMark(wanted, boxOf(k), JOINS_ABOVE);
@@ -104,7 +108,11 @@ void Sheet::markInput(std::vector<Mark>& wanted, const std::string& rawInput, co
     const std::size_t dropped =
         state_.inputDropped >= 0 ? static_cast<std::size_t>(state_.inputDropped) : std::string::npos;
     const std::size_t from = std::min(dropped, place.input);
-    if (from != std::string::npos) addMark(wanted, controls_.inputBox, notUsed(rawInput, from));
+    if (from != std::string::npos) {
+        const engine::UnusedReason reason =
+            from == place.input ? lastEvaluation_.unusedReason : engine::UnusedReason::NotAsWritten;
+        addMark(wanted, controls_.inputBox, notUsed(rawInput, from, reason));
+    }
     if (state_.nextPopup > 1 && !beginsWithOperator(rawInput)) addMark(wanted, controls_.inputBox, JOINS_ABOVE);
 }
 
@@ -118,9 +126,10 @@ std::string Sheet::markVariables(std::vector<Mark>& wanted) const {
         const std::string& text = state_.variableTexts[v];
         const std::size_t from = e.unusedColumn - 1;
         if (controls_.variableBoxes[v] != 0) {
-            addMark(wanted, controls_.variableBoxes[v], notUsed(text, from));
+            addMark(wanted, controls_.variableBoxes[v], notUsed(text, from, e.unusedReason));
         } else {
-            hidden += std::string(hidden.empty() ? "" : "\n") + "In " + VARIABLE_NAMES[v] + ": " + notUsed(text, from);
+            hidden += std::string(hidden.empty() ? "" : "\n") + "In " + VARIABLE_NAMES[v] + ": " +
+                      notUsed(text, from, e.unusedReason);
         }
     }
     return hidden;
