@@ -7,16 +7,18 @@
 # fastest of REPETITIONS rounds, and each round runs every benchmark once, so that
 # a busy spell does not fall on one side of a ratio only.
 # Usage: bench/run.sh [extra Google Benchmark options]
-# BUILD_DIR (default build-bench) and REPETITIONS (default 10) may be set.
+# BUILD_DIR (default build-bench) and REPETITIONS (default 10) may be set, and JOBS
+# as for the other scripts (scripts/common.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 build=${BUILD_DIR:-build-bench}
 reps=${REPETITIONS:-10}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=OFF \
   -DCALC_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" -j 6 --target bench_engine >/dev/null
+cmake --build "$build" -j "$JOBS" --target bench_engine >/dev/null
 
 csv=$(mktemp)
 trap 'rm -f "$csv"' EXIT

@@ -12,9 +12,11 @@
 #   - the whole process from exec to quit, and its peak memory (maximum resident
 #     set), each beside a bare Qt 6 window built on its own (aim: within 10 MiB).
 # Usage: bench/run_ui.sh [extra Google Benchmark options]
-# BUILD_DIR (default build-bench-ui), REPETITIONS (default 5) and RUNS (default 20) may be set.
+# BUILD_DIR (default build-bench-ui), REPETITIONS (default 5) and RUNS (default 20) may be
+# set, and JOBS as for the other scripts (scripts/common.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 
 build=${BUILD_DIR:-build-bench-ui}
 reps=${REPETITIONS:-5}
@@ -26,9 +28,9 @@ state_home=$(mktemp -d)
 export XDG_STATE_HOME="$state_home"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALC_WITH_BENCH=ON -DCALC_WITH_QT=ON -DCALC_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" -j 6 --target bench_ui calcbyquor >/dev/null
+cmake --build "$build" -j "$JOBS" --target bench_ui calcbyquor >/dev/null
 cmake -S bench/bare_qt_window -B "$build/bare_qt_window" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/bare_qt_window" -j 6 >/dev/null
+cmake --build "$build/bare_qt_window" -j "$JOBS" >/dev/null
 
 program="$build/shell/calcbyquor"
 bare="$build/bare_qt_window/bare_qt_window"

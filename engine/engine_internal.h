@@ -28,8 +28,10 @@ inline void showMessage(ExprParser& p, std::string_view caption, std::string_vie
 
 // Records the first character of the text that was not used as written; later ones lie
 // further on, so only the first is kept.
-inline void markUnused(ExprParser& p, const char* at) {
-    if (p.unused == nullptr) p.unused = at;
+inline void markUnused(ExprParser& p, const char* at, UnusedReason reason = UnusedReason::NotAsWritten) {
+    if (p.unused != nullptr) return;
+    p.unused = at;
+    p.unusedReason = reason;
 }
 
 // Where the current token begins; at the end of the tokens, the character the

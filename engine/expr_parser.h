@@ -45,6 +45,13 @@ public:
 
 enum class TokenKind : std::uint8_t { End = 0, Delimiter = 1, Word = 2, Number = 3 };
 
+// Why the text from the first unused column on was not used.
+enum class UnusedReason : std::uint8_t {
+    None,           // the text was used in full
+    NotAsWritten,   // the text there means nothing in its place (see Evaluation::unusedColumn)
+    NestedTooDeep,  // a parenthesis there would open more than ExprParser::MAX_NESTING; the rest was not read
+};
+
 // The parser object: the text position, the current token and the values of one
 // evaluation. One per caller, reusable.
 class ExprParser {
@@ -71,8 +78,9 @@ public:
     Angle evalAngle = Angle::Degrees;
     double evalX = 0.0, evalY = 0.0, evalZ = 0.0;
 
-    // The first character of the text that was not used as written, or null.
+    // The first character of the text that was not used as written, or null, and why.
     const char* unused = nullptr;
+    UnusedReason unusedReason = UnusedReason::None;
 
     MessageSink* sink() const { return sink_; }
     void setSink(MessageSink* sink) { sink_ = sink; }
@@ -97,8 +105,12 @@ struct Evaluation {
     // the evaluation stopped before the end, a word that names no function, a token taken
     // as a closing parenthesis that is no ")" (nor the "," between two arguments), the
     // characters of a number run after its decimal number, or a missing operand (one past
-    // the end when the text ended). 0 when the text was used in full.
+    // the end when the text ended), or a parenthesis that would open one level too many.
+    // 0 when the text was used in full.
     std::size_t unusedColumn = 0;
+    // Why that column was not used: nesting too deep is the evaluator's limit, not a fault
+    // of the text, and a report says so. None when the text was used in full.
+    UnusedReason unusedReason = UnusedReason::None;
 
     // The value is not zero but lies within the rounding error of the sum at the text's top
     // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|): it is noise, and a

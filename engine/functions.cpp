@@ -52,7 +52,6 @@ using Compute = double (*)(double a, double b, Angle angle);
 
 struct detail::Function {
     std::array<std::string_view, 3> names;
-    int code;
     int arguments;
     Domain domain;
     Checked checked;
@@ -74,67 +73,66 @@ using D = Domain;
 using C = Checked;
 using O = OnFailure;
 
-// Names match in full and case-sensitively. The codes of the one-letter-coded rows are
-// the character codes of their letters.
+// Names match in full and case-sensitively.
 constexpr Function kFunctions[] = {
-    {{"sin", "s"}, 115, 1, D::All, C::First, {}, {}, O::Error,
+    {{"sin", "s"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle angle) { return math::sin(toRadians(a, angle)); }},
-    {{"asin", "as"}, 83, 1, D::MinusOneToOne, C::First, "Inverse sine Error",
+    {{"asin", "as"}, 1, D::MinusOneToOne, C::First, "Inverse sine Error",
      "The argument must be between\n-1 and +1 for inverse sine.", O::Error,
      [](double a, double, Angle angle) { return fromRadians(math::asin(a), angle); }},
-    {{"cos", "c"}, 99, 1, D::All, C::First, {}, {}, O::Error,
+    {{"cos", "c"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle angle) { return math::cos(toRadians(a, angle)); }},
-    {{"acos", "ac"}, 67, 1, D::MinusOneToOne, C::First, "Inverse cosine Error",
+    {{"acos", "ac"}, 1, D::MinusOneToOne, C::First, "Inverse cosine Error",
      "The argument must be between\n-1 and +1 for inverse cosine.", O::Error,
      [](double a, double, Angle angle) { return fromRadians(math::acos(a), angle); }},
-    {{"tan", "t"}, 116, 1, D::All, C::First, {}, {}, O::Error,
+    {{"tan", "t"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle angle) { return math::tan(toRadians(a, angle)); }},
-    {{"atan", "at"}, 84, 1, D::All, C::First, {}, {}, O::Error,
+    {{"atan", "at"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle angle) { return fromRadians(math::atan(a), angle); }},
-    {{"ln", "l"}, 108, 1, D::Positive, C::First, "Natural Log Error", kPositive, O::Error,
+    {{"ln", "l"}, 1, D::Positive, C::First, "Natural Log Error", kPositive, O::Error,
      [](double a, double, Angle) { return std::log(a); }},
-    {{"log"}, 76, 1, D::Positive, C::First, "Base 10 Log Error", kPositive, O::Error,
+    {{"log"}, 1, D::Positive, C::First, "Base 10 Log Error", kPositive, O::Error,
      [](double a, double, Angle) { return math::log10(a); }},
-    {{"sqrt", "sq"}, 82, 1, D::NonNegative, C::First, "Square Root Error", kPositive, O::Error,
+    {{"sqrt", "sq"}, 1, D::NonNegative, C::First, "Square Root Error", kPositive, O::Error,
      [](double a, double, Angle) { return std::sqrt(a); }},
-    {{"exp", "e"}, 101, 1, D::All, C::First, {}, {}, O::Error,
+    {{"exp", "e"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle) { return std::exp(a); }},
-    {{"abs"}, 97, 1, D::All, C::First, {}, {}, O::Error,
+    {{"abs"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle) { return a < 0.0 ? -a : a; }},
-    {{"hyp", "hy", "h"}, 104, 2, D::All, C::First, {}, {}, O::Error,
+    {{"hyp", "hy", "h"}, 2, D::All, C::First, {}, {}, O::Error,
      [](double a, double b, Angle) { return std::sqrt(a * a + b * b); }},
-    {{"atwo", "aT"}, 65, 2, D::All, C::First, {}, {}, O::Error,
+    {{"atwo", "aT"}, 2, D::All, C::First, {}, {}, O::Error,
      [](double a, double b, Angle angle) { return fromRadians(std::atan2(a, b), angle); }},
-    {{"sn"}, 500, 2, D::ZeroToOne, C::Second, "Elliptical Sine", kLessThanOne, O::KeepFirst,
+    {{"sn"}, 2, D::ZeroToOne, C::Second, "Elliptical Sine", kLessThanOne, O::KeepFirst,
      [](double a, double b, Angle) { return jacobiSn(a, b); }},
-    {{"cn"}, 501, 2, D::ZeroToOne, C::Second, "Elliptical Cosine", kAtMostOne, O::KeepFirst,
+    {{"cn"}, 2, D::ZeroToOne, C::Second, "Elliptical Cosine", kAtMostOne, O::KeepFirst,
      [](double a, double b, Angle) { return jacobiCn(a, b); }},
-    {{"dn"}, 502, 2, D::ZeroToOne, C::Second, "Elliptical Delta", kAtMostOne, O::KeepFirst,
+    {{"dn"}, 2, D::ZeroToOne, C::Second, "Elliptical Delta", kAtMostOne, O::KeepFirst,
      [](double a, double b, Angle) { return jacobiDn(a, b); }},
-    {{"F", "fi"}, 503, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of First Kind", kLessThanOne,
+    {{"F", "fi"}, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of First Kind", kLessThanOne,
      O::KeepFirst, [](double a, double b, Angle) { return ellipticF(a, b); }},
-    {{"K", "k"}, 504, 1, D::ZeroToBelowOne, C::First, "Complete Elliptic Integral of first kind",
+    {{"K", "k"}, 1, D::ZeroToBelowOne, C::First, "Complete Elliptic Integral of first kind",
      "The argument must be less than 1\nand >= zero.", O::KeepFirst,
      [](double a, double, Angle) { return ellipticK(a); }},
-    {{"ei"}, 505, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of Second Kind",
+    {{"ei"}, 2, D::ZeroToOne, C::Second, "Incomplete Elliptical Integral of Second Kind",
      "k (second parameter) must be greater\nor equal to zero and less or equal to one.", O::KeepFirst,
      [](double a, double b, Angle) { return ellipticE(a, b); }},
-    {{"ec"}, 506, 1, D::ZeroToOne, C::First, "Complete Elliptic Integral of second kind",
+    {{"ec"}, 1, D::ZeroToOne, C::First, "Complete Elliptic Integral of second kind",
      "The argument must be <= 1\nand >= zero.", O::KeepFirst,
      [](double a, double, Angle) { return ellipticEComplete(a); }},
-    {{"sinh", "sh"}, 507, 1, D::All, C::First, {}, {}, O::Error,
+    {{"sinh", "sh"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle) { return (std::exp(a) - std::exp(-a)) * 0.5; }},
-    {{"cosh", "ch"}, 508, 1, D::All, C::First, {}, {}, O::Error,
+    {{"cosh", "ch"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle) { return (std::exp(a) + std::exp(-a)) * 0.5; }},
-    {{"isinh", "ish"}, 509, 1, D::All, C::First, {}, {}, O::Error,
+    {{"isinh", "ish"}, 1, D::All, C::First, {}, {}, O::Error,
      [](double a, double, Angle) { return std::log(std::sqrt(a * a + 1.0) + a); }},
-    {{"icosh", "ich"}, 510, 1, D::OneOrMore, C::First, "Inverse hyperbolic cosine",
+    {{"icosh", "ich"}, 1, D::OneOrMore, C::First, "Inverse hyperbolic cosine",
      "The argument of inverse cosh must be >= 1", O::KeepFirst,
      [](double a, double, Angle) {
          const double t = std::sqrt(a * a - 1.0);
          return std::log(std::sqrt(t * t + 1.0) + t);
      }},
-    {{"gamma", "g"}, 511, 1, D::NoPole, C::First, "GammaFunction", "The argument cannot be zero or a negative integer",
+    {{"gamma", "g"}, 1, D::NoPole, C::First, "GammaFunction", "The argument cannot be zero or a negative integer",
      O::KeepFirst, [](double a, double, Angle) { return gammaValue(a); }},
 };
 

@@ -300,7 +300,7 @@ void parseSum(ExprParser& p, double& slot, Terms& terms) {
 void detail::parseGroup(ExprParser& p, double& slot, Close close) {
     if (firstChar(p) == '(') {
         if (p.nesting == ExprParser::MAX_NESTING) {
-            markUnused(p, p.tokenText.data());
+            markUnused(p, p.tokenText.data(), UnusedReason::NestedTooDeep);
             p.position = p.end;  // the rest of the text is not used
             p.tokenText = {};
             p.tokenKind = TokenKind::End;
@@ -333,7 +333,10 @@ Evaluation evaluate(ExprParser& parser, std::string_view text, Angle angle, doub
     // Whatever follows where the evaluation stopped is not used (also after a NUL byte).
     const char* stop = detail::tokenStart(parser);
     if (stop != text.data() + text.size()) markUnused(parser, stop);
-    if (parser.unused != nullptr) result.unusedColumn = static_cast<std::size_t>(parser.unused - text.data()) + 1;
+    if (parser.unused != nullptr) {
+        result.unusedColumn = static_cast<std::size_t>(parser.unused - text.data()) + 1;
+        result.unusedReason = parser.unusedReason;
+    }
     return result;
 }
 

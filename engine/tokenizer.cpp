@@ -43,6 +43,7 @@ void ExprParser::reset(std::string_view text) {
     nesting = 0;
     missingOperands = 0;
     unused = nullptr;
+    unusedReason = UnusedReason::None;
 }
 
 void nextToken(ExprParser& p) {

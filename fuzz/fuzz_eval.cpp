@@ -31,10 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::Evaluation first = engine::evaluate(parser, text, engine::Angle::Degrees, 0.0, 0.0, 0.0);
     const double x = first.value;
     const engine::Evaluation second = engine::evaluate(parser, text, engine::Angle::Radians, x, -x, engine::ERROR_VALUE);
-    // The unused column lies in the text or one past its end; noise is never claimed for
-    // zero or for an error.
+    // The unused column lies in the text or one past its end, and has a reason exactly
+    // when there is one; noise is never claimed for zero or for an error.
     for (const engine::Evaluation& e : {first, second}) {
         if (e.unusedColumn > size + 1) __builtin_trap();
+        if (e.usedInFull() != (e.unusedReason == engine::UnusedReason::None)) __builtin_trap();
         if (e.noise && (e.value == 0.0 || engine::isErrorValue(e.value))) __builtin_trap();
     }
     return 0;

@@ -73,9 +73,10 @@ FormattedResult formatResult(double r, DisplayMode mode) {
         out.text = formatG(r, m.significantDigits);
         out.label = m.extendedLabel.empty() ? m.label : m.extendedLabel;
     }
-    // The label stays that of the form chosen above: ERROR_VALUE is a tiny non-zero
-    // number, so a Fixed-N mode names its Extended form.
-    if (r == engine::ERROR_VALUE || std::isnan(r)) out.text = "ERROR";
+    // An error value is the error whichever sign it has, as it is to the evaluator. The
+    // label stays that of the form chosen above: ERROR_VALUE is a tiny non-zero number,
+    // so a Fixed-N mode names its Extended form.
+    if (engine::isErrorValue(r)) out.text = "ERROR";
     return out;
 }
 

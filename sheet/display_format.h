@@ -100,7 +100,8 @@ struct FormattedResult {
     std::string label;  // "Fixed-2", "Extended-2", "Floating-14"
 };
 
-// The result box text and mode label for r in the display mode.
+// The result box text and mode label for r in the display mode; every error value
+// (engine::isErrorValue) shows "ERROR". The one place that decides it.
 FormattedResult formatResult(double r, DisplayMode mode);
 
 // printf-style conversions with the exponent always signed and at least three digits.

@@ -1,7 +1,6 @@
 // The result refresh and the commands that change the angle and display modes.
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,17 +60,16 @@ void Sheet::refreshResult() {
     for (std::size_t v = 0; v < 3; ++v) values[v] = engine::evaluate(parser, variables[v], angle, 0.0, 0.0, 0.0);
     const engine::Evaluation e =
         engine::evaluate(parser, state_.expressionText, angle, values[0].value, values[1].value, values[2].value);
-    const double r = e.value;
     showRefreshMessages(raised.messages);
     lastEvaluation_ = e;
     lastVariables_ = values;
     updateMarks();
 
     // The label names the form chosen for the value, also when the value is the error;
-    // the rounding noise of a sum shows as 0 does.
+    // the rounding noise of a sum shows as 0 does. formatResult alone decides ERROR.
     const FormattedResult shown = formatResult(e.displayedValue(), mode);
     ui_.setText(controls_.modeLabel, shown.label);
-    state_.resultText = (r == engine::ERROR_VALUE || std::isnan(r)) ? std::string("ERROR") : shown.text;
+    state_.resultText = shown.text;
 
     const SuppressChange quiet(*this);
     ui_.setText(controls_.resultBox, state_.resultText);

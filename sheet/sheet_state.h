@@ -279,6 +279,14 @@ private:
     void popPastedTerms();
     // The marks for this refresh's evaluations, applied to the controls that change.
     void updateMarks();  // from the last evaluation of the expression and the variables
+    // Its steps (marks.cpp).
+    struct UnusedPlace;
+    UnusedPlace findUnusedColumn(const std::string& rawInput) const;
+    void markTermBoxes(std::vector<Mark>& wanted, const UnusedPlace& place) const;
+    void markInput(std::vector<Mark>& wanted, const std::string& rawInput, const UnusedPlace& place) const;
+    std::string markVariables(std::vector<Mark>& wanted) const;  // returns the lines for hidden variables
+    void markResult(std::vector<Mark>& wanted, const std::string& hidden) const;
+    void applyMarks(std::vector<Mark> wanted);
 
     ui::UiOps& ui_;
     State state_;

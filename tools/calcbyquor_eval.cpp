@@ -26,6 +26,7 @@
 
 #include "engine/expr_parser.h"
 #include "sheet/display_format.h"
+#include "sheet/unused_text.h"
 
 namespace {
 
@@ -64,7 +65,9 @@ constexpr std::string_view HELP =
     "only the rounding noise of a sum (0.7+0.1-0.8) shows as 0 does, except with\n"
     "--raw. Each message the window would show goes to standard error as one line\n"
     "\"Caption: text\"; after them, text that was not used as written adds the\n"
-    "line Not used: column N: \"REST\" (REST is the text from column N on).\n"
+    "line Not used: column N: \"REST\" (REST is the text from column N on; of a\n"
+    "longer one its first 60 characters, and \" and M more characters\" follows),\n"
+    "and \" (nested deeper than 500 parentheses)\" after it where that stopped it.\n"
     "\n"
     "Exit status: 0 when every expression was evaluated (an ERROR result\n"
     "included), 2 for a bad option.\n";
@@ -186,7 +189,9 @@ std::string rawText(double r) {
 }
 
 // After the messages of a text that was not used in full, one line naming the column
-// (1-based) and the text from there on, as it is; name says which variable's text it was.
+// (1-based) and the text from there on, quoted as the window's marks quote it (the
+// first characters of a long one and how many more; nesting too deep says so); name
+// says which variable's text it was.
 void reportUnused(std::string_view text, const engine::Evaluation& e, std::string_view name = {}) {
     if (e.usedInFull()) return;
     std::string line = "Not used";
@@ -194,9 +199,9 @@ void reportUnused(std::string_view text, const engine::Evaluation& e, std::strin
         line += " in ";
         line += name;
     }
-    line += ": column " + std::to_string(e.unusedColumn) + ": \"";
-    line += text.substr(e.unusedColumn - 1);
-    line += "\"\n";
+    line += ": column " + std::to_string(e.unusedColumn) + ": ";
+    line += sheet::quoteUnused(text.substr(e.unusedColumn - 1), e.unusedReason);
+    line += '\n';
     std::fflush(stdout);
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

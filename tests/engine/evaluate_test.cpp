@@ -412,6 +412,8 @@ TEST(Message, ShownAgainOnEveryEvaluation) {
 
 // ---- The first column not used as written ----
 
+using Reason = engine::UnusedReason;
+
 struct UnusedRow {
     std::string_view name;
     std::string_view text;
@@ -426,6 +428,7 @@ TEST_P(Unused, ReportsTheFirstColumn) {
     const engine::Evaluation e = engine::evaluate(p, row.text, engine::Angle::Degrees, kX, kY, kZ);
     EXPECT_EQ(e.unusedColumn, row.column) << row.text;
     EXPECT_EQ(e.usedInFull(), row.column == 0);
+    EXPECT_EQ(e.unusedReason, row.column == 0 ? Reason::None : Reason::NotAsWritten) << row.text;
     // Reporting changes no value.
     EXPECT_TRUE(sameBits(e.value, eval(row.text))) << row.text;
 }
@@ -474,17 +477,48 @@ INSTANTIATE_TEST_SUITE_P(
         UnusedRow{"SecondArgumentMissing", "hyp(3)", 7}, UnusedRow{"NameBeforeName", "sin cos 0", 5}),
     engine_test::rowName<UnusedRow>);
 
-TEST(Unused, NestingBeyondTheLimitFromItsParenthesis) {
-    const std::string text = "5+" + std::string(1000, '(') + "1)";
+// Nesting beyond the limit is the evaluator's own limit, and the evaluation says so;
+// text not used as written before it is still the first column, for its own reason.
+struct NestingRow {
+    std::string_view name;
+    std::string text;
+    std::size_t column;
+    Reason reason;
+};
+
+void PrintTo(const NestingRow& row, std::ostream* os) { *os << row.name; }
+
+class UnusedNesting : public ::testing::TestWithParam<NestingRow> {};
+
+TEST_P(UnusedNesting, NamesTheParenthesisOneLevelTooDeep) {
+    const NestingRow& row = GetParam();
     engine::ExprParser p;
-    EXPECT_EQ(engine::evaluate(p, text, engine::Angle::Degrees, 0, 0, 0).unusedColumn,
-              std::size_t{3} + engine::ExprParser::MAX_NESTING);
+    const engine::Evaluation e = engine::evaluate(p, row.text, engine::Angle::Degrees, 0, 0, 0);
+    EXPECT_EQ(e.unusedColumn, row.column);
+    EXPECT_EQ(e.unusedReason, row.reason);
 }
+
+constexpr std::size_t kLimit = engine::ExprParser::MAX_NESTING;
+const std::string kTooDeep = std::string(kLimit + 1, '(') + "1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, UnusedNesting,
+    ::testing::Values(NestingRow{"OneLevelTooDeep", kTooDeep, kLimit + 1, Reason::NestedTooDeep},
+                      NestingRow{"FarTooDeepAfterATerm", "5+" + std::string(1000, '(') + "1)", kLimit + 3,
+                                 Reason::NestedTooDeep},
+                      NestingRow{"AtTheLimitIsUsed", std::string(kLimit, '(') + "1", 0, Reason::None},
+                      NestingRow{"EarlierTextComesFirst", "2pi+" + kTooDeep, 2, Reason::NotAsWritten}),
+    engine_test::rowName<NestingRow>);
 
 TEST(Unused, ReusedParserStartsAfresh) {
     engine::ExprParser p;
-    EXPECT_EQ(engine::evaluate(p, "2pi", engine::Angle::Degrees, 0, 0, 0).unusedColumn, 2u);
-    EXPECT_TRUE(engine::evaluate(p, "2*pi", engine::Angle::Degrees, 0, 0, 0).usedInFull());
+    EXPECT_EQ(engine::evaluate(p, kTooDeep, engine::Angle::Degrees, 0, 0, 0).unusedReason, Reason::NestedTooDeep);
+    const engine::Evaluation e = engine::evaluate(p, "2pi", engine::Angle::Degrees, 0, 0, 0);
+    EXPECT_EQ(e.unusedColumn, 2u);
+    EXPECT_EQ(e.unusedReason, Reason::NotAsWritten);
+    const engine::Evaluation f = engine::evaluate(p, "2*pi", engine::Angle::Degrees, 0, 0, 0);
+    EXPECT_TRUE(f.usedInFull());
+    EXPECT_EQ(f.unusedReason, Reason::None);
 }
 
 // ---- Rounding noise of the top-level sum ----

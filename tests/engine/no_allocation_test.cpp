@@ -20,12 +20,13 @@ TEST(NoAllocation, TypicalTextsIncludingMessagesAndReports) {
         for (int i = 0; i < 100; ++i) s += (i ? "+" : "") + std::to_string(i) + ".125";
         return s;
     }();
+    const std::string tooDeep = std::string(600, '(') + "1";  // stops one level past the limit, with its reason
     const std::string_view texts[] = {
         "12+5-3",          "sin30*cos60+sqrt2", longSum,        "sn(1,0.5)+F(4,0.7)*ei(4,0.7)-K(0.9)+ec(0.5)",
         "2^3!'4\\5",       "7%3+1/0",           "asin(2)+ln0",  "171!+g(-3)+sn(1,2)",
         "g(1E+300)",       "1.2E+5*x-y/z",      "((((1+2",      "100000000000000000000000000000000000000000000000000000000000000000000000000000000001",
         "g(-1.5)+gamma5.5", "1,234.56",         "2pi+SIN30*(3,4)", "0.7+0.1-0.8",
-        "-sqrt(-1)+2**3"};
+        "-sqrt(-1)+2**3",  tooDeep};
     CountingSink sink;
     engine::ExprParser parser(&sink);
     double total = 0.0;
@@ -38,7 +39,7 @@ TEST(NoAllocation, TypicalTextsIncludingMessagesAndReports) {
     }
     EXPECT_EQ(test_support::allocationCount() - before, 0);
     EXPECT_EQ(sink.count, 6);
-    EXPECT_EQ(columns, 2u + 2u + 13u);  // "1,234.56", "2pi...", "-sqrt(-1)+2**3"
+    EXPECT_EQ(columns, 2u + 2u + 13u + 501u);  // "1,234.56", "2pi...", "-sqrt(-1)+2**3", tooDeep
     EXPECT_TRUE(std::isinf(total));  // g(1E+300) among finite values
 }
 

@@ -144,6 +144,56 @@ TEST_F(Answers, AVariableTextNotUsedIsMarkedInItsBoxOrOnTheResult) {
               std::optional<std::string>("Part of the calculation was not used as written: see the marked box"));
 }
 
+// ---- How a mark quotes the text not used ----
+
+// At most 60 characters of it, counted as UTF-8 characters and none cut, then how many
+// more; and where the evaluator stopped at its nesting limit, that it did.
+struct QuotedRow {
+    const char* name;
+    std::string text;  // written into the input in one go
+    std::string marks;
+};
+
+std::string repeated(std::string_view piece, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += piece;
+    return s;
+}
+
+const std::string TOO_DEEP = std::string(501, '(') + "1";
+const std::string NESTED = " (nested deeper than 500 parentheses)";
+
+void PrintTo(const QuotedRow& row, std::ostream* os) { *os << row.name; }
+
+class Quoted : public Answers, public ::testing::WithParamInterface<QuotedRow> {};
+
+TEST_P(Quoted, AtMostSixtyCharactersAndWhyTheEvaluatorStopped) {
+    ui.setText(input(), GetParam().text);
+    EXPECT_EQ(marks(), GetParam().marks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheet, Quoted,
+    ::testing::Values(
+        QuotedRow{"SixtyCharactersInFull", "1," + std::string(59, '5'),
+                  "| [Not used: \"," + std::string(59, '5') + "\"] = " + R},
+        QuotedRow{"OneMoreIsCounted", "1," + std::string(60, '5'),
+                  "| [Not used: \"," + std::string(59, '5') + "\" and 1 more character] = " + R},
+        QuotedRow{"LongRestSaysHowManyMore", "1," + std::string(30000, '5'),
+                  "| [Not used: \"," + std::string(59, '5') + "\" and 29941 more characters] = " + R},
+        QuotedRow{"CharactersNotBytes", "1," + repeated("\u00e9", 70),
+                  "| [Not used: \"," + repeated("\u00e9", 59) + "\" and 11 more characters] = " + R},
+        QuotedRow{"NestedTooDeepInTheInput", TOO_DEEP, "| [Not used: \"(1\"" + NESTED + "] = " + R},
+        QuotedRow{"NestedTooDeepInABox", TOO_DEEP + std::string(501, ')') + "+",
+                  "[Not used: \"(1" + std::string(58, ')') + "\" and 443 more characters" + NESTED + "] | - = " + R}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Answers, AHiddenVariableNestedTooDeepSaysSoOnTheResult) {
+    setVariables({TOO_DEEP, "0.0", "0.0"});
+    type("x");
+    EXPECT_EQ(marks(), "| - = [Part of the calculation was not used as written\nIn x: Not used: \"(1\"" + NESTED + "]");
+}
+
 // ---- Pasting a column or a line of terms ----
 
 struct PasteRow {

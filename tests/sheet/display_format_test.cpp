@@ -38,7 +38,7 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 // A Fixed-N mode shows the fixed form for 10^-N <= abs(r) < 9*10^(19-N) and for 0,
 // the Extended form (%.NG, one digit for Fixed-0) otherwise. Exponents are signed and
-// three digits wide. ERROR_VALUE and NaN show "ERROR".
+// three digits wide. An error value (ERROR_VALUE, its negation, NaN) shows "ERROR".
 const FormatCase FORMAT_CASES[] = {
     {"Fixed2_InsideRange", 14, FIXED_2, "14.00", "Fixed-2"},
     {"Fixed2_NegativeInsideRange", -14, FIXED_2, "-14.00", "Fixed-2"},
@@ -98,7 +98,7 @@ const FormatCase FORMAT_CASES[] = {
     {"Error_Fixed2ShowsExtendedLabel", engine::ERROR_VALUE, FIXED_2, "ERROR", "Extended-2"},
     {"Error_Fixed0ShowsExtendedLabel", engine::ERROR_VALUE, FIXED_0, "ERROR", "Extended-0"},
     {"Error_Floating14KeepsLabel", engine::ERROR_VALUE, FLOATING_14, "ERROR", "Floating-14"},
-    {"Error_NegatedErrorValueIsANumber", -engine::ERROR_VALUE, FIXED_2, "-3.3E-317", "Extended-2"},
+    {"Error_NegatedErrorValueShowsExtendedLabel", -engine::ERROR_VALUE, FIXED_2, "ERROR", "Extended-2"},
     {"Error_NaNShowsFixedLabel", NaN, FIXED_2, "ERROR", "Fixed-2"},
     {"Error_NegativeNaNShowsFixedLabel", -NaN, FIXED_14, "ERROR", "Fixed-14"},
     {"Error_NaNInFloating14", NaN, FLOATING_14, "ERROR", "Floating-14"},

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/tools/run_program.h"
@@ -32,6 +33,15 @@ std::string hundredTenthsMinusTen() {
     for (int i = 0; i < 100; ++i) t += "+0.1";
     return t + "-10";
 }
+
+std::string repeated(std::string_view piece, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += piece;
+    return s;
+}
+
+const std::string TOO_DEEP = std::string(501, '(') + "1";
+const std::string NESTED = " (nested deeper than 500 parentheses)";
 
 // Results in the chosen display mode (Fixed-2 and degrees unless told), one line per
 // expression; messages as "Caption: text" lines with line breaks turned into spaces.
@@ -86,6 +96,10 @@ const std::vector<CliCase> CLI_CASES = {
      "Square Root Error: The argument must be positive.\n"},
     {"Poison_FailedVariableWhereUsed", {"-x", "1/0", "--", "-x", "5"}, "", "ERROR\tExtended-2\n5.00\tFixed-2\n", ""},
     {"Poison_NaNAloneShowsUnderFixedLabel", {"sin(e1000)"}, "", "ERROR\tFixed-2\n", ""},
+    // A product that lands on the error value's bits, of either sign, is that error: it
+    // shows as one, as it poisons what uses it (6617825 * 2^-1074 is ERROR_VALUE).
+    {"Poison_ComputedErrorValueOfEitherSign", {"--", "6617825*5E-324", "-6617825*5E-324", "-6617825*5E-324*1"}, "",
+     "ERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\n", ""},
     // Rounding noise of the top-level sum shows as 0; the value is kept.
     {"Noise_ShowsWhatZeroShows", {"0.7+0.1-0.8", "12.30+45.60-57.90", hundredTenthsMinusTen()},
      "", "0.00\tFixed-2\n0.00\tFixed-2\n0.00\tFixed-2\n", ""},
@@ -106,6 +120,21 @@ const std::vector<CliCase> CLI_CASES = {
      "Inverse sine Error: The argument must be between -1 and +1 for inverse sine.\nNot used: column 8: \"?\"\n"},
     {"Unused_RawToo", {"--raw"}, "7 8\n", "7\n", "Not used: column 3: \"8\"\n"},
     {"Unused_InAVariableNamesIt", {"-y", "1,5", "y"}, "", "1.00\tFixed-2\n", "Not used in y: column 2: \",5\"\n"},
+    // The line quotes at most 60 characters (UTF-8 characters, none cut) and says how
+    // many more; where the evaluator stopped at its nesting limit, it says that too.
+    {"Unused_SixtyCharactersQuotedInFull", {"1," + std::string(59, '5')}, "", "1.00\tFixed-2\n",
+     "Not used: column 2: \"," + std::string(59, '5') + "\"\n"},
+    {"Unused_OneMoreCharacterIsCounted", {"1," + std::string(60, '5')}, "", "1.00\tFixed-2\n",
+     "Not used: column 2: \"," + std::string(59, '5') + "\" and 1 more character\n"},
+    {"Unused_MebibyteLineQuotesSixtyCharacters", {}, "1," + std::string(1 << 20, '5') + "\n", "1.00\tFixed-2\n",
+     "Not used: column 2: \"," + std::string(59, '5') + "\" and 1048517 more characters\n"},
+    {"Unused_CountsCharactersNotBytes", {}, "1," + repeated("\u00e9", 70) + "\n", "1.00\tFixed-2\n",
+     "Not used: column 2: \"," + repeated("\u00e9", 59) + "\" and 11 more characters\n"},
+    {"Unused_NestedTooDeepSaysSo", {TOO_DEEP, "5+" + std::string(600, '(') + "1"}, "", "0.00\tFixed-2\n5.00\tFixed-2\n",
+     "Not used: column 501: \"(1\"" + NESTED + "\nNot used: column 503: \"" + std::string(60, '(') +
+         "\" and 41 more characters" + NESTED + "\n"},
+    {"Unused_NestedTooDeepInAVariable", {"-x", TOO_DEEP, "x"}, "", "0.00\tFixed-2\n",
+     "Not used in x: column 501: \"(1\"" + NESTED + "\n"},
     // The elliptic integrals at k = 1.
     {"Elliptic_UnitModulus", {"ei(5,1)", "fi(2,1)", "fi(1.5,1)"}, "",
      "3.04\tFixed-2\nERROR\tExtended-2\n3.34\tFixed-2\n", ""},
