@@ -29,9 +29,11 @@ Digits shortestDigits(double v) {
     if (*p == '-') ++p;
     for (; p != res.ptr && *p != 'e'; ++p)
         if (*p != '.') out.d[out.count++] = *p;
+    ++p;  // the 'e', then a sign and two or three digits
+    const bool negativeExponent = *p++ == '-';
     int exponent = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), res.ptr, exponent);
-    out.exponent = exponent;
+    for (; p != res.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    out.exponent = negativeExponent ? -exponent : exponent;
     while (out.count > 1 && out.d[out.count - 1] == '0') --out.count;
     return out;
 }
