@@ -238,7 +238,8 @@ bool readDigits(std::string_view s, std::size_t& at, std::size_t minDigits, std:
                 std::size_t* count = nullptr) {
     std::size_t n = 0;
     value = 0;
-    while (at + n < s.size() && isDigit(s[at + n]) && n < maxDigits + 1) value = value * 10 + (s[at + n++] - '0');
+    for (; at + n < s.size() && isDigit(s[at + n]) && n <= maxDigits; ++n)
+        if (n < maxDigits) value = value * 10 + (s[at + n] - '0');  // one more only to see it is too many
     if (n < minDigits || n > maxDigits) return false;
     at += n;
     if (count) *count = n;
