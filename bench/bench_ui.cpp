@@ -14,6 +14,9 @@
 //    that mark away again.
 //  - Paste1000Lines     1,000 lines of numbers pasted into the empty input, from the
 //    paste to the refreshed answer: 29 boxes pop and 971 terms stay in the input.
+//  - Paste1000MixedLines  the same with the forms people copy: currency signs and
+//    codes, digit grouping, accounting parentheses, trailing and typographic minus,
+//    dated rows and a heading every ten lines, which the paste leaves out.
 //  - WindowStartUp      a main window created, shown and its first events
 //    handled, in a process whose QApplication exists already. The time from main
 //    to the first shown window, QApplication included, is measured on the real
@@ -168,15 +171,15 @@ BENCHMARK(RecoveryWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 void KeystrokeMarked(benchmark::State& state) { keystroke(state, "1,5+", Qt::Key_S, "S"); }
 BENCHMARK(KeystrokeMarked)->ArgName("boxes")->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void Paste1000Lines(benchmark::State& state) {
+// The column pasted into the empty input until the answer shows; answer, when given,
+// is the one it must show.
+void pasteColumn(benchmark::State& state, const std::string& column, const char* answer = nullptr) {
     ui::QtUi ui;
     Dismisser dismisser;
     ui.setResponder(&dismisser);
     shell::MainWindow window(ui);
     ui.showWindow(window.create());
     QApplication::processEvents();
-    std::string column;
-    for (int i = 1; i <= 1000; ++i) column += std::to_string(i % 97) + "." + std::to_string(i % 10) + "\n";
     const ui::Hwnd input = window.sheet().controls().inputBox;
     for (auto _ : state) {
         window.sheet().clearTerms();
@@ -189,11 +192,31 @@ void Paste1000Lines(benchmark::State& state) {
             state.SkipWithError("the paste did not fill the column");
             break;
         }
+        if (answer != nullptr && window.sheet().resultText() != answer) {
+            state.SkipWithError(("the paste showed " + window.sheet().resultText()).c_str());
+            break;
+        }
     }
     benchmark::DoNotOptimize(window.sheet().resultText());
     window.sheet().clearTerms();
 }
+
+void Paste1000Lines(benchmark::State& state) {
+    std::string column;
+    for (int i = 1; i <= 1000; ++i) column += std::to_string(i % 97) + "." + std::to_string(i % 10) + "\n";
+    pasteColumn(state, column);
+}
 BENCHMARK(Paste1000Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Paste1000MixedLines(benchmark::State& state) {
+    // Ten lines that add up to 2426.16, the dated row's date and the heading left out.
+    const char* const lines[] = {"$1,234.56", "(45.00)", "12.50-", "\xE2\x82\xAC" "3.10", "4.25 USD",
+                                 "2027-01-02\t12.50", "\xE2\x88\x92" "7.25", "1\xC2\xA0" "234.50", "EUR 2", "Amount"};
+    std::string column;
+    for (int i = 0; i < 1000; ++i) column += std::string(lines[i % 10]) + "\n";
+    pasteColumn(state, column, "242616.00");
+}
+BENCHMARK(Paste1000MixedLines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void WindowStartUp(benchmark::State& state) {
     for (auto _ : state) {

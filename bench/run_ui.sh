@@ -5,7 +5,8 @@
 #     (median microseconds; aim: under 100 at 29 boxes, also with marks shown), the
 #     window keeping its recovery file as the program does;
 #   - the recovery file of a full store written after a change (aim: under 5 ms);
-#   - 1,000 lines pasted into the input, from the paste to the answer (aim: under 50 ms);
+#   - 1,000 lines pasted into the input, from the paste to the answer, plain numbers and
+#     the mixed forms people copy (aim: under 50 ms);
 #   - a window created and shown inside a running QApplication;
 #   - the real program from main to its first shown window, read from the
 #     program's benchmark hook CALCBYQUOR_QUIT_AFTER_SHOW=1 (aim: under 30 ms);

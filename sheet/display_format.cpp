@@ -1,14 +1,15 @@
-// Result formatting. The conversions reproduce printf's "%.NG" and "%1.Nf" on top of
-// std::to_chars, so the text never depends on the process locale (a Qt application
-// adopts the desktop's locale, and printf would then write "1,50"). std::to_chars
-// rounds ties to even, as glibc's printf does.
+// Result formatting. The conversions lay out digits as printf's "%.NG" and "%1.Nf"
+// do, but write them themselves, so the text never depends on the process locale (a
+// Qt application adopts the desktop's locale, and printf would then write "1,50").
+// They round the value's shortest decimal text half away from zero, as a till
+// rounds (sheet/decimal_rounding.h), where printf rounds the binary value.
 #include "sheet/display_format.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "engine/expr_parser.h"
+#include "sheet/decimal_rounding.h"
 
 namespace sheet {
 namespace {
@@ -48,15 +49,15 @@ std::string formatG(double v, int significantDigits) {
     std::array<char, BUFFER_SIZE> buf;
     // printf treats a precision of 0 as 1 for %G.
     const int precision = significantDigits < 1 ? 1 : significantDigits;
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::general, precision);
-    return upperWithWideExponent(buf.data(), res.ptr);
+    char* end = writeRoundedGeneral(buf.data(), buf.data() + buf.size(), v, precision);
+    return upperWithWideExponent(buf.data(), end);
 }
 
 std::string formatFixed(double v, int decimals) {
     std::array<char, BUFFER_SIZE> buf;
     const int precision = decimals < 0 ? 0 : decimals;
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
-    return std::string(buf.data(), res.ptr);
+    char* end = writeRoundedFixed(buf.data(), buf.data() + buf.size(), v, precision);
+    return std::string(buf.data(), end);
 }
 
 FormattedResult formatResult(double r, DisplayMode mode) {

@@ -104,7 +104,9 @@ struct FormattedResult {
 // (engine::isErrorValue) shows "ERROR". The one place that decides it.
 FormattedResult formatResult(double r, DisplayMode mode);
 
-// printf-style conversions with the exponent always signed and at least three digits.
+// printf-style conversions with the exponent always signed and at least three digits,
+// rounding the shortest decimal text of v half away from zero (2.675 gives 2.68), and
+// never writing a sign on zero.
 std::string formatG(double v, int significantDigits);  // "%.NG"
 std::string formatFixed(double v, int decimals);       // "%1.Nf"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/input_filter.h"
+#include "sheet/paste_cells.h"
 #include "sheet/sheet_state.h"
 
 namespace sheet {
@@ -53,7 +54,10 @@ std::size_t boxLength(std::string_view text) {
 }
 
 std::optional<std::string> Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
-    std::string joined = joinLines(text);
+    // The amounts in the cells are read first (a memory recall's answer goes in as it is).
+    const PastedCells cells =
+        recalling_ ? PastedCells{std::string(text), {}, 0} : readPastedCells(text, localeDecimalPoint());
+    std::string joined = joinLines(cells.text);
     // Counted with the box's whole text, also a selection the paste would replace: a
     // paste refused that would just have fitted is better than one cut short.
     const std::size_t have = boxLength(ui_.getText(control));
@@ -67,6 +71,7 @@ std::optional<std::string> Sheet::pasting(ui::Hwnd control, std::string_view tex
                false);
         return std::nullopt;
     }
+    if (cells.leftOutCount > 0) notify("Paste", leftOutNotice(cells), false);
     typePastedInput_ = control == controls_.inputBox && endsAtEnd && !recalling_ && !joined.empty();
     return joined;
 }

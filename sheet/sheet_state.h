@@ -189,8 +189,10 @@ public:
 
     // The change path: every EN_CHANGE of an edit control of the main window.
     void onEditChange();
-    // A paste into one of the sheet's boxes (the main window's onPaste): its line breaks
-    // and tabs become "+" before a value and go before an operator or at either end. A
+    // A paste into one of the sheet's boxes (the main window's onPaste): its cells are
+    // read as amounts (sheet/paste_cells.h), one notice naming those left out; then its
+    // line breaks and tabs become "+" before a value and go before an operator or at
+    // either end. A
     // paste that ends at the end of the input is then taken as if it had been typed:
     // every finished term pops into a box of its own, until the column is full. A paste
     // that would not fit in the box with its text is refused whole, with a notice: the

@@ -1,5 +1,6 @@
 // The calculator program on Windows: the main window on the Win32 back end and its
 // message loop.
+#include <clocale>
 #include <cstdlib>
 
 #include "platform/win32/win32_ui.h"
@@ -14,6 +15,10 @@ shell::MainWindow* running = nullptr;
 }  // namespace
 
 int main() {
+    // The C library starts in the "C" locale. A paste whose amounts leave the decimal
+    // mark open asks it for the user's decimal point, as on the other systems, where
+    // the toolkit adopts the desktop's locale; no number is written or read through it.
+    std::setlocale(LC_NUMERIC, "");
     ui::Win32Ui ui;
     shell::MainWindow window(ui);
     const ui::Hwnd mainWindow = window.create();

@@ -2,7 +2,9 @@
 // infinity texts, agreement with printf in the C locale, and independence of the locale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -47,7 +49,7 @@ const FormatCase FORMAT_CASES[] = {
     {"Fixed2_BelowLowerBoundKeepsSignificantDigits", 0.005, FIXED_2, "0.005", "Extended-2"},
     {"Fixed2_NegativeBelowLowerBoundComparesMagnitude", -0.005, FIXED_2, "-0.005", "Extended-2"},
     {"Fixed2_LargeValueStaysFixed", 1e17, FIXED_2, "100000000000000000.00", "Fixed-2"},
-    {"Fixed2_JustBelowUpperBoundIsFixed", below(9e17), FIXED_2, "899999999999999872.00", "Fixed-2"},
+    {"Fixed2_JustBelowUpperBoundIsFixed", below(9e17), FIXED_2, "899999999999999900.00", "Fixed-2"},
     {"Fixed2_AtUpperBoundIsExtended", 9e17, FIXED_2, "9E+017", "Extended-2"},
     {"Fixed2_NegativeAtUpperBoundIsExtended", -9e17, FIXED_2, "-9E+017", "Extended-2"},
     {"Fixed2_AboveUpperBound", 1e18, FIXED_2, "1E+018", "Extended-2"},
@@ -55,16 +57,16 @@ const FormatCase FORMAT_CASES[] = {
     {"Fixed2_NegativeExponentPadded", 0.00001234, FIXED_2, "1.2E-005", "Extended-2"},
     {"Fixed2_ThreeDigitExponentUnchanged", 1e300, FIXED_2, "1E+300", "Extended-2"},
     {"Fixed2_ZeroIsFixed", 0.0, FIXED_2, "0.00", "Fixed-2"},
-    {"Fixed2_NegativeZeroKeepsSign", -0.0, FIXED_2, "-0.00", "Fixed-2"},
-    {"Fixed2_TieRoundsToEvenDown", 0.125, FIXED_2, "0.12", "Fixed-2"},
-    {"Fixed2_TieRoundsToEvenUp", 0.375, FIXED_2, "0.38", "Fixed-2"},
+    {"Fixed2_NegativeZeroShowsAsZero", -0.0, FIXED_2, "0.00", "Fixed-2"},
+    {"Fixed2_TieAfterAnEvenDigitRoundsUp", 0.125, FIXED_2, "0.13", "Fixed-2"},
+    {"Fixed2_TieAfterAnOddDigitRoundsUp", 0.375, FIXED_2, "0.38", "Fixed-2"},
 
     {"Fixed0_BelowOneIsExtendedWithOneDigit", 0.5, FIXED_0, "0.5", "Extended-0"},
     {"Fixed0_ExtendedRoundsToOneDigit", 0.96, FIXED_0, "1", "Extended-0"},
     {"Fixed0_AtLowerBoundIsFixed", 1.0, FIXED_0, "1", "Fixed-0"},
     {"Fixed0_WholeNumber", 12345, FIXED_0, "12345", "Fixed-0"},
-    {"Fixed0_TieRoundsToEven", 2.5, FIXED_0, "2", "Fixed-0"},
-    {"Fixed0_JustBelowUpperBoundIsFixed", below(9e19), FIXED_0, "89999999999999983616", "Fixed-0"},
+    {"Fixed0_TieRoundsAwayFromZero", 2.5, FIXED_0, "3", "Fixed-0"},
+    {"Fixed0_JustBelowUpperBoundIsFixed", below(9e19), FIXED_0, "89999999999999980000", "Fixed-0"},
     {"Fixed0_AtUpperBoundIsExtended", 9e19, FIXED_0, "9E+019", "Extended-0"},
 
     {"Fixed4_AtLowerBoundIsFixed", 1e-4, FIXED_4, "0.0001", "Fixed-4"},
@@ -78,7 +80,7 @@ const FormatCase FORMAT_CASES[] = {
     {"Fixed10_AtUpperBoundExtendedStillPlain", 9e9, FIXED_10, "9000000000", "Extended-10"},
 
     {"Fixed14_AtUpperBoundIsExtended", 900000, FIXED_14, "900000", "Extended-14"},
-    {"Fixed14_JustBelowUpperBoundIsFixed", below(900000), FIXED_14, "899999.99999999988358", "Fixed-14"},
+    {"Fixed14_JustBelowUpperBoundIsFixed", below(900000), FIXED_14, "899999.99999999990000", "Fixed-14"},
     {"Fixed14_HalfBelowUpperBound", 899999.5, FIXED_14, "899999.50000000000000", "Fixed-14"},
     {"Fixed14_AtLowerBoundIsFixed", 1e-14, FIXED_14, "0.00000000000001", "Fixed-14"},
     {"Fixed14_JustBelowLowerBoundIsExtended", below(1e-14), FIXED_14, "1E-014", "Extended-14"},
@@ -88,12 +90,12 @@ const FormatCase FORMAT_CASES[] = {
     {"Floating14_TwoThirdsRounds", 2.0 / 3, FLOATING_14, "0.66666666666667", "Floating-14"},
     {"Floating14_ExponentAtPrecisionIsScientific", 1e15, FLOATING_14, "1E+015", "Floating-14"},
     {"Floating14_ExponentBelowPrecisionIsPlain", 1e13, FLOATING_14, "10000000000000", "Floating-14"},
-    {"Floating14_TieRoundsToEven", 123456789012345, FLOATING_14, "1.2345678901234E+014", "Floating-14"},
+    {"Floating14_TieRoundsAwayFromZero", 123456789012345, FLOATING_14, "1.2345678901235E+014", "Floating-14"},
     {"Floating14_ExponentMinusFourIsPlain", 0.0001, FLOATING_14, "0.0001", "Floating-14"},
     {"Floating14_ExponentMinusFiveIsScientific", 0.00001, FLOATING_14, "1E-005", "Floating-14"},
     {"Floating14_TrailingZerosDropped", 2.5, FLOATING_14, "2.5", "Floating-14"},
     {"Floating14_Zero", 0.0, FLOATING_14, "0", "Floating-14"},
-    {"Floating14_SmallestSubnormal", 5e-324, FLOATING_14, "4.9406564584125E-324", "Floating-14"},
+    {"Floating14_SmallestSubnormal", 5e-324, FLOATING_14, "5E-324", "Floating-14"},
 
     {"Error_Fixed2ShowsExtendedLabel", engine::ERROR_VALUE, FIXED_2, "ERROR", "Extended-2"},
     {"Error_Fixed0ShowsExtendedLabel", engine::ERROR_VALUE, FIXED_0, "ERROR", "Extended-0"},
@@ -120,15 +122,44 @@ TEST_P(FormatTable, TextAndLabel) {
 INSTANTIATE_TEST_SUITE_P(DisplayModes, FormatTable, ::testing::ValuesIn(FORMAT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// printf in the C locale, with its exponent widened to three digits, is the reference
-// for both conversions at every precision the display can ask for and beyond.
+// printf in the C locale, with its exponent widened to three digits and no sign on a
+// zero, is the reference for both conversions at every precision the display can ask
+// for and beyond, wherever rounding the shortest decimal text gives what rounding the
+// binary value gives (the rounding rule's own cases are in tests/sheet/rounding_test.cpp).
 std::string printfReference(const char* format, int precision, double v) {
     std::array<char, 512> buf;
     std::snprintf(buf.data(), buf.size(), format, precision, v);
     std::string s = buf.data();
     const auto e = s.find('E');
     if (e != std::string::npos && s.size() - (e + 2) < 3) s.insert(e + 2, 3 - (s.size() - (e + 2)), '0');
+    const bool zero = s.find_first_of("123456789") == std::string::npos && s.find('0') != std::string::npos;
+    if (s[0] == '-' && zero) s.erase(0, 1);
     return s;
+}
+
+// The two roundings can part only where the cut falls past the shortest text (printf
+// goes on with the binary digits, the display with zeros) or just before its last
+// digit when that is a 5 (a tie in the text, which printf decides by the binary
+// value). Elsewhere a number with fewer digits than the shortest text would lie
+// between the value and that text, and would read back as the value.
+bool roundingsMayPart(double v, int keptDigits) {
+    if (!std::isfinite(v) || v == 0) return false;
+    std::array<char, 40> buf;
+    const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific).ptr;
+    std::string digits;
+    for (const char* p = buf.data(); p != end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits.push_back(*p);
+    const int shortest = static_cast<int>(digits.size());
+    return keptDigits >= shortest || (keptDigits == shortest - 1 && digits.back() == '5');
+}
+
+int decimalExponent(double v) {
+    std::array<char, 40> buf;
+    const char* end = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific).ptr;
+    const char* e = std::find(static_cast<const char*>(buf.data()), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    return exponent;
 }
 
 TEST(PrintfAgreement, GAndFixedMatchPrintfInTheCLocale) {
@@ -143,12 +174,20 @@ TEST(PrintfAgreement, GAndFixedMatchPrintfInTheCLocale) {
         const int exponent = static_cast<int>(gen() % 160) - 100;
         values.push_back(std::ldexp(mantissa, exponent) * ((i & 1) ? -1 : 1));
     }
+    int compared = 0;
     for (double v : values) {
         for (int p = 0; p <= 17; ++p) {
-            ASSERT_EQ(sheet::formatG(v, p), printfReference("%.*G", p, v)) << "%." << p << "G of " << v;
-            ASSERT_EQ(sheet::formatFixed(v, p), printfReference("%1.*f", p, v)) << "%1." << p << "f of " << v;
+            if (!roundingsMayPart(v, p < 1 ? 1 : p)) {
+                ASSERT_EQ(sheet::formatG(v, p), printfReference("%.*G", p, v)) << "%." << p << "G of " << v;
+                ++compared;
+            }
+            if (!roundingsMayPart(v, decimalExponent(v) + 1 + p)) {
+                ASSERT_EQ(sheet::formatFixed(v, p), printfReference("%1.*f", p, v)) << "%1." << p << "f of " << v;
+                ++compared;
+            }
         }
     }
+    EXPECT_GT(compared, 3000 * 18) << "most texts are compared";
 }
 
 // A desktop with a comma-decimal locale must not change the texts. On Linux the locale

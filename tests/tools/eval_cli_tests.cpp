@@ -54,7 +54,7 @@ const std::vector<CliCase> CLI_CASES = {
     {"Stdin_IgnoredWhenArgumentsGiven", {"7"}, "8\n", "7.00\tFixed-2\n", ""},
     {"Args_OneLinePerExpressionInOrder", {"14", "0.005", "1e17"},
      "", "14.00\tFixed-2\n0.005\tExtended-2\n100000000000000000.00\tFixed-2\n", ""},
-    {"Args_DoubleDashEndsOptions", {"--", "-5", "-x"}, "", "-5.00\tFixed-2\n-0.00\tFixed-2\n", ""},
+    {"Args_DoubleDashEndsOptions", {"--", "-5", "-x"}, "", "-5.00\tFixed-2\n0.00\tFixed-2\n", ""},
     {"Args_MinusThenDigitPointOrParenthesisIsAnExpression", {"-5+3", "-.5", "-(2*3)"},
      "", "-2.00\tFixed-2\n-0.50\tFixed-2\n-6.00\tFixed-2\n", ""},
     {"Args_OptionsBeforeANegativeExpression", {"--raw", "-x", "-3", "-2*x"}, "", "6\n", ""},
@@ -107,6 +107,13 @@ const std::vector<CliCase> CLI_CASES = {
     {"Noise_RawKeepsTheValue", {"--raw", "0.7+0.1-0.8"}, "", "-1.1102230246251565e-16\n", ""},
     {"Noise_OtherResultsUnchanged", {"1-0.999", "1E-20", "0.1+0.2"}, "",
      "0.001\tExtended-2\n1E-020\tExtended-2\n0.30\tFixed-2\n", ""},
+    // Shown as a till rounds: the shortest text, half away from zero, and no sign on a
+    // zero; the value itself is kept.
+    {"Rounding_HalfAwayFromZeroAndNoNegativeZero", {"--", "2.675", "1.005", "0.125", "-2.675", "-0", "0*-1"}, "",
+     "2.68\tFixed-2\n1.01\tFixed-2\n0.13\tFixed-2\n-2.68\tFixed-2\n0.00\tFixed-2\n0.00\tFixed-2\n", ""},
+    {"Rounding_RawKeepsTheValue", {"--raw", "--", "2.675", "-0", "0*-1"}, "", "2.675\n-0\n-0\n", ""},
+    {"Rounding_ZerosPastTheShortestText", {"--display", "fixed-14", "707.6864"}, "",
+     "707.68640000000000\tFixed-14\n", ""},
     // Text not used as written: one line after the expression's own messages.
     {"Unused_StopsAndSkips", {"1,234.56+100", "$12.50+1", "3(4)", "SIN30", "foo30", "(3,4)"}, "",
      "1.00\tFixed-2\n0.00\tFixed-2\n3.00\tFixed-2\n30.00\tFixed-2\n30.00\tFixed-2\n3.00\tFixed-2\n",
