@@ -100,10 +100,9 @@ bool CalcFile::mayReplace() {
 }
 
 std::string CalcFile::fileText() const {
-    const int stored = std::clamp(calcs_.store.savedCount, 0, MAX_SAVED);
     std::vector<std::string> storedBytes;
-    storedBytes.reserve(static_cast<std::size_t>(stored));
-    for (int n = 1; n <= stored; ++n) storedBytes.push_back(spelling_.write(calcs_.store.savedBlocks[n]));
+    storedBytes.reserve(calcs_.blocks().size());
+    for (const std::string& block : calcs_.blocks()) storedBytes.push_back(spelling_.write(block));
     return calcFileText(storedBytes, spelling_.write(calcs_.currentBlock()));
 }
 
@@ -175,10 +174,10 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
     spelling_.forget();
 
     // Every block but the last is a stored calculation; the last one was on screen.
-    const int kept = static_cast<int>(contents.blocks.size()) - 1;
-    for (int n = 1; n <= kept; ++n) calcs_.store.savedBlocks[n] = spelling_.read(contents.blocks[n - 1]);
-    calcs_.store.savedCount = kept;
-    calcs_.rebuildRecallMenu(kept);
+    std::vector<std::string> stored;
+    stored.reserve(contents.blocks.size() - 1);
+    for (std::size_t n = 0; n + 1 < contents.blocks.size(); ++n) stored.push_back(spelling_.read(contents.blocks[n]));
+    calcs_.replaceAll(std::move(stored));
 
     sheet::Sheet& s = sheet();
     // The "=" makes the restore's scan always meet one.

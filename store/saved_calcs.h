@@ -2,7 +2,8 @@
 // items, recall, and the timestamp text that saving, the file and printing use.
 #pragma once
 
-#include <array>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,6 @@ inline constexpr int MAX_TERMS = sheet::MAX_POPUP - 1;  // pop-up boxes a sheet 
 
 // "10/29/2007 3:05 PM"
 std::string timestampText(const LocalTime& t);
-
-struct SavedCalcStore {
-    std::array<std::string, MAX_SAVED + 1> savedBlocks;  // blocks 1..savedCount; entry 0 unused
-    int savedCount = 0;
-};
 
 // A CalcBlock is the terms, one per line, then "input=result", then "Saved: time".
 // Empty term slots are left out: an empty term adds nothing to the expression, and an
@@ -49,12 +45,20 @@ class SavedCalcs : public sheet::CalcSaver {
 public:
     SavedCalcs(sheet::Sheet& sheet, Clock clock = systemLocalTime);
 
-    SavedCalcStore store;
+    // The stored blocks, oldest first: Recall Calc n recalls blocks()[n - 1]. Never
+    // more than MAX_SAVED of them.
+    std::span<const std::string> blocks() const { return blocks_; }
+    int count() const { return static_cast<int>(blocks_.size()); }
 
+    // Stores the calculation on screen as the next block, with its recall item; false
+    // when the store is full, which it says.
     bool saveCalculation() override;
+    // The store and its menu items go, and the sheet's terms and input.
     void clearCalculations();
+    // The store holds these blocks instead, each with its recall item; those past the
+    // first MAX_SAVED are left out. The sheet stays as it is.
+    void replaceAll(std::vector<std::string> blocks);
     void recallCalculation(int n);
-    void rebuildRecallMenu(int n);
     void restoreSheetFromBlock(std::string_view block);  // the sheet shows the block's terms and input
     std::string timestampText() const;
     // The CalcBlock of the calculation on screen, with a fresh timestamp.
@@ -68,8 +72,10 @@ private:
     ui::Hmenu memoryMenu();
     void appendClearItems(ui::Hmenu menu);
     void appendRecallItem(ui::Hmenu menu, int n);
+    void removeMenuItems();  // the clear items and every recall item
     void redrawMenuBar();
     sheet::Sheet& sheet_;
+    std::vector<std::string> blocks_;
     Clock clock_;
 };
 

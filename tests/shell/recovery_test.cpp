@@ -247,8 +247,8 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     EXPECT_FALSE(second.sheet().isClean()) << "the close prompt will ask";
     EXPECT_EQ(second.window->calcFile().currentFileName, inUse);
     EXPECT_EQ(second.ui.getText(second.sheet().controls().fileNameBox), inUse);
-    ASSERT_EQ(second.window->savedCalcs().store.savedCount, 1);
-    EXPECT_EQ(second.window->savedCalcs().store.savedBlocks[1], std::string("1\u00B5\n+2=3.00\n") + STAMP);
+    ASSERT_EQ(second.window->savedCalcs().count(), 1);
+    EXPECT_EQ(second.window->savedCalcs().blocks()[0], std::string("1\u00B5\n+2=3.00\n") + STAMP);
     EXPECT_EQ(readFile(inUse), inUseText) << "the file in use is never touched";
 
     // The work is this run's own now, and the old file has gone.

@@ -59,7 +59,7 @@ protected:
         type("100-1");
     }
     std::vector<std::string> storedBlocks() const {
-        return {calcs.store.savedBlocks.begin() + 1, calcs.store.savedBlocks.begin() + 1 + calcs.store.savedCount};
+        return {calcs.blocks().begin(), calcs.blocks().end()};
     }
 
     TempFolder folder;
@@ -110,7 +110,7 @@ TEST_F(CalcFileTest, WriteThenReadGivesTheSameState) {
     EXPECT_EQ(written.substr(0, 23), "Calculator by Quor 31\n\n");
 
     command(31);  // New Calculation
-    ASSERT_EQ(calcs.store.savedCount, 0);
+    ASSERT_EQ(calcs.count(), 0);
     open(path);
     EXPECT_EQ(storedBlocks(), blocks);
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
@@ -133,7 +133,7 @@ TEST_F(CalcFileTest, EmptyStoreWritesCountOneAndReadsBackNoClearItem) {
     EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n5\n+6=11.00\nSaved: 10/29/2007 3:05 PM\n\n");
     store("9");
     open(path);
-    EXPECT_EQ(calcs.store.savedCount, 0);
+    EXPECT_EQ(calcs.count(), 0);
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
     EXPECT_EQ(boxes(), std::vector<std::string>{"5"});
     EXPECT_EQ(input(), "+6");
@@ -220,7 +220,7 @@ TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
                              ui::IDOK, ui::MB_OK);
     command(32);
     responder.verifyDone();
-    EXPECT_EQ(calcs.store.savedCount, 1);
+    EXPECT_EQ(calcs.count(), 1);
     EXPECT_EQ(input(), "4");
     EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
 
@@ -313,10 +313,10 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
         }
         command(32);
         responder.verifyDone();
-        EXPECT_EQ(calcs.store.savedCount, row.savedCount);
+        EXPECT_EQ(calcs.count(), row.savedCount);
         EXPECT_EQ(memoryItems(), memoryItemsWith(row.savedCount));
         if (row.savedCount > 0) {
-            EXPECT_EQ(calcs.store.savedBlocks[1], row.firstBlock);
+            EXPECT_EQ(calcs.blocks()[0], row.firstBlock);
         }
         EXPECT_EQ(input(), row.input);
         EXPECT_TRUE(sheet.isClean());
@@ -633,7 +633,7 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
                       ui::MB_OK);
         command(32);
         responder.verifyDone();
-        EXPECT_EQ(calcs.store.savedCount, 1);
+        EXPECT_EQ(calcs.count(), 1);
         // Save goes on writing the file in use: a file that could not be read, one that
         // starts like a calculation file among them, is never replaced unasked.
         EXPECT_EQ(file.currentFileName, kept);
@@ -836,8 +836,8 @@ TEST_F(CalcFileTest, BytesAbove127ComeBackByteForByte) {
     const std::string path = folder.file("bytes.qor");
     writeFile(path, text);
     open(path);
-    EXPECT_EQ(calcs.store.savedBlocks[1], "90\u00B0\n+5 \u20AC \u00E9t\u00E9=95.00\nSaved: 10/29/2007 3:05 PM");
-    EXPECT_EQ(calcs.store.savedBlocks[2], utf8);
+    EXPECT_EQ(calcs.blocks()[0], "90\u00B0\n+5 \u20AC \u00E9t\u00E9=95.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[1], utf8);
     EXPECT_EQ(boxes(), std::vector<std::string>{"7\u00B0"});
     EXPECT_EQ(input(), "\u201Cq\u201D\u00E9");
     command(33);

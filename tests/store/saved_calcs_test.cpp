@@ -53,8 +53,8 @@ TEST_F(SavedCalcsTest, BlockIsBuiltToTheByte) {
         calcs.clearCalculations();
         row.act(*this);
         clear();
-        ASSERT_EQ(calcs.store.savedCount, 1);
-        EXPECT_EQ(calcs.store.savedBlocks[1], row.block);
+        ASSERT_EQ(calcs.count(), 1);
+        EXPECT_EQ(calcs.blocks()[0], row.block);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(SavedCalcsTest, LongBlockIsKeptAndRestoredWhole) {
     for (const std::string& t : terms) expected += t + "\n";
     expected += "+1=" + shown + "\nSaved: 10/29/2007 3:05 PM";
     ASSERT_GT(expected.size(), 499u);
-    EXPECT_EQ(calcs.store.savedBlocks[1], expected);
+    EXPECT_EQ(calcs.blocks()[0], expected);
 
     command(121);
     EXPECT_EQ(boxes(), terms);
@@ -90,7 +90,7 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     for (int n = 11; n <= 30; ++n) store(std::to_string(n));
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
     EXPECT_EQ(memoryItems().back(), "Recall Calc &30 #150");
-    EXPECT_EQ(calcs.store.savedBlocks[30], "30=30.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[29], "30=30.00\nSaved: 10/29/2007 3:05 PM");
 
     // The 31st is refused with the limit message, and the sheet keeps it.
     expectMessage("At Limit",
@@ -100,7 +100,7 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     type("31+1");
     clear();
     responder.verifyDone();
-    EXPECT_EQ(calcs.store.savedCount, 30);
+    EXPECT_EQ(calcs.count(), 30);
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
     EXPECT_EQ(boxes(), std::vector<std::string>{"31"});
     EXPECT_EQ(input(), "+1");
@@ -108,12 +108,12 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
 
     command(store::ID_CLEAR_CALCULATIONS);
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
-    EXPECT_EQ(calcs.store.savedCount, 0);
+    EXPECT_EQ(calcs.count(), 0);
 
     // Numbering starts over.
     store("7");
     EXPECT_EQ(memoryItems(), memoryItemsWith(1));
-    EXPECT_EQ(calcs.store.savedBlocks[1], "7=7.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[0], "7=7.00\nSaved: 10/29/2007 3:05 PM");
 }
 
 TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
@@ -142,7 +142,7 @@ TEST_F(SavedCalcsTest, RecallIntoAnEmptySheetAsksNothing) {
     EXPECT_EQ(input(), "+3");
     EXPECT_EQ(result(), "6.00");
     EXPECT_FALSE(sheet.isClean());
-    EXPECT_EQ(calcs.store.savedCount, 1);  // the block stays for another recall
+    EXPECT_EQ(calcs.count(), 1);  // the block stays for another recall
     EXPECT_EQ(ui.children(mainWindow, sheet::ID_POPUP_BOX).size(), 2u);
 }
 
