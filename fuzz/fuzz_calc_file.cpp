@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (shape == Shape::HardLinked) fs::create_hard_link(file, folder / "other.qor", ec);
 
     Window first;
-    first.file.currentFileName = name.string();
+    first.file.takeChosenName(name.string());
     const store::CalcFile::OpenOutcome outcome = first.file.openCalcFile();
     first.checkStore();
     // A calculation file on a path that leads to it is read unless it holds nothing, or
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What this program wrote opens to the same calculations and saves to the same bytes.
     Window second;
-    second.file.currentFileName = name.string();
+    second.file.takeChosenName(name.string());
     if (second.file.openCalcFile() != store::CalcFile::OpenOutcome::Opened) std::abort();
     second.checkStore();
     if (!std::ranges::equal(second.calcs.blocks(), first.calcs.blocks())) std::abort();

@@ -62,8 +62,8 @@ bool CalcFile::chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastCho
 }
 
 void CalcFile::takeChosenName(const std::string& name) {
-    currentFileName = name;
-    ui().setText(sheet().controls().fileNameBox, currentFileName);
+    currentFileName_ = name;
+    ui().setText(sheet().controls().fileNameBox, currentFileName_);
 }
 
 // The longest text one block would put into a box when shown: as splitBlock takes it
@@ -92,9 +92,9 @@ std::size_t CalcFile::longestBoxText(std::string_view block) {
 // person's own (one opened by mistake and refused, a name typed wrong) is no
 // calculation file, and writing over it would lose it.
 bool CalcFile::mayReplace() {
-    std::optional<std::string> start = readFileStart(currentFileName, CALC_FILE_MAGIC.size());
+    std::optional<std::string> start = readFileStart(currentFileName_, CALC_FILE_MAGIC.size());
     if (!start || *start == CALC_FILE_MAGIC) return true;
-    int answer = ui().messageBox(currentFileName + " is not a calculation file. Replace it?", "Save File",
+    int answer = ui().messageBox(currentFileName_ + " is not a calculation file. Replace it?", "Save File",
                                  ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
     return answer == ui::IDYES;
 }
@@ -110,8 +110,8 @@ bool CalcFile::writeCalcFile() {
     if (!mayReplace()) return false;
     const std::string text = fileText();
     std::string reason;
-    if (writeFileSafely(currentFileName, text, reason)) return true;
-    ui().messageBox("Can't save the file " + currentFileName + ":\n" + reason + ".\n\nThe calculation was not saved.",
+    if (writeFileSafely(currentFileName_, text, reason)) return true;
+    ui().messageBox("Can't save the file " + currentFileName_ + ":\n" + reason + ".\n\nThe calculation was not saved.",
                     "Error-Save File", ui::MB_OK | ui::MB_ICONERROR);
     return false;
 }
@@ -130,16 +130,16 @@ bool CalcFile::save() {
 CalcFile::OpenOutcome CalcFile::openCalcFile() {
     std::string text;
     std::string reason;
-    switch (readWholeFile(currentFileName, text, reason)) {
+    switch (readWholeFile(currentFileName_, text, reason)) {
     case ReadOutcome::Read:
         break;
     case ReadOutcome::Missing:
-        ui().messageBox("Can't open the file " + currentFileName +
+        ui().messageBox("Can't open the file " + currentFileName_ +
                             ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
                         "Error-Open File", ui::MB_OK);
         return OpenOutcome::Missing;
     case ReadOutcome::Failed:
-        ui().messageBox("Can't open the file " + currentFileName + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
+        ui().messageBox("Can't open the file " + currentFileName_ + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
         return OpenOutcome::NotRead;
     }
     return openCalcText(std::move(text));
@@ -153,7 +153,7 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
         return OpenOutcome::BadFile;
     }
     if (!contents.usable()) {
-        ui().messageBox("The file " + currentFileName + " holds no calculation that could be read.", "Bad File",
+        ui().messageBox("The file " + currentFileName_ + " holds no calculation that could be read.", "Bad File",
                         ui::MB_OK);
         return OpenOutcome::NothingUsable;
     }
@@ -161,7 +161,7 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
         const std::size_t longest = longestBoxText(contents.blocks[i]);
         if (longest <= MAX_BOX_TEXT) continue;
         const bool onScreen = i + 1 == contents.blocks.size();
-        ui().messageBox("Can't open the file " + currentFileName + ":\n" +
+        ui().messageBox("Can't open the file " + currentFileName_ + ":\n" +
                             (onScreen ? std::string("the calculation on screen")
                                       : "stored calculation " + std::to_string(i + 1)) +
                             " holds a text of " + std::to_string(longest) + " characters; a box shows at most " +
@@ -199,10 +199,10 @@ void CalcFile::warnAboutWhatWasRead(const CalcFileContents& contents) {
     const bool cut = stored > MAX_SAVED;
     std::string about;
     if (contents.count == 0) {
-        about = "The file " + currentFileName + " does not say how many calculations it holds; it holds " +
+        about = "The file " + currentFileName_ + " does not say how many calculations it holds; it holds " +
                 std::to_string(present) + ".";
     } else if (contents.fewerThanCount) {
-        about = "The file " + currentFileName + " promised " + std::to_string(contents.count) +
+        about = "The file " + currentFileName_ + " promised " + std::to_string(contents.count) +
                 " calculations but holds " + std::to_string(present) + ".";
     }
     if (about.empty() && !cut) return;
@@ -210,7 +210,7 @@ void CalcFile::warnAboutWhatWasRead(const CalcFileContents& contents) {
     if (!cut) {
         warning += "\n\nEverything it holds was read.";
     } else {
-        warning += about.empty() ? "The file " + currentFileName + " holds " : "\n\nIt holds ";
+        warning += about.empty() ? "The file " + currentFileName_ + " holds " : "\n\nIt holds ";
         warning += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) +
                    " can be kept.\n\nStored calculations " + std::to_string(MAX_SAVED + 1) + " to " +
                    std::to_string(stored) + " were not read.";
@@ -230,7 +230,7 @@ void CalcFile::openCommand() {
     // that gave nothing to read, could not be shown whole, or could not be read at all
     // (too large, a folder, no right to read) would be written over by the next Save
     // without a question.
-    const std::string before = currentFileName;
+    const std::string before = currentFileName_;
     takeChosenName(openDialogName_);
     const OpenOutcome outcome = openCalcFile();
     if (outcome != OpenOutcome::Opened && outcome != OpenOutcome::Missing && outcome != OpenOutcome::BadFile)
@@ -238,7 +238,7 @@ void CalcFile::openCommand() {
 }
 
 void CalcFile::saveCommand() {
-    if (!currentFileName.empty()) {
+    if (!currentFileName_.empty()) {
         save();
         return;
     }
@@ -263,7 +263,7 @@ bool CalcFile::offerToSave() {
                                  ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
     if (answer == ui::IDNO) return true;
     if (answer != ui::IDYES) return false;  // Cancel, or the box closed without an answer
-    if (currentFileName.empty()) {
+    if (currentFileName_.empty()) {
         if (!chooseSaveFile()) return false;
         takeChosenName(saveDialogName_);
     }

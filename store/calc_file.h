@@ -17,7 +17,8 @@ class CalcFile {
 public:
     explicit CalcFile(SavedCalcs& calcs);
 
-    std::string currentFileName;
+    // The name of the file in use; empty until one is chosen.
+    const std::string& currentFileName() const { return currentFileName_; }
 
     void initFileDialogs(ui::Hwnd mainWindow);
     // Each returns true when a name was chosen; the name stays the dialog's proposal.
@@ -77,6 +78,7 @@ private:
     static std::size_t longestBoxText(std::string_view block);
 
     SavedCalcs& calcs_;
+    std::string currentFileName_;
     ui::Hwnd owner_ = 0;
     std::string openDialogName_;
     std::string saveDialogName_;

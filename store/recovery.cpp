@@ -124,7 +124,7 @@ bool Recovery::catchUp(bool report) {
         return true;
     }
     std::string text = file_.fileText();
-    const std::string& name = file_.currentFileName;
+    const std::string& name = file_.currentFileName();
     if (written_ && text == writtenText_ && name == writtenName_) return true;
 
     std::string reason;

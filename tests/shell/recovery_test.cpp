@@ -245,7 +245,7 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     EXPECT_EQ(second.input(), "+5");
     EXPECT_EQ(second.result(), "17.00");
     EXPECT_FALSE(second.sheet().isClean()) << "the close prompt will ask";
-    EXPECT_EQ(second.window->calcFile().currentFileName, inUse);
+    EXPECT_EQ(second.window->calcFile().currentFileName(), inUse);
     EXPECT_EQ(second.ui.getText(second.sheet().controls().fileNameBox), inUse);
     ASSERT_EQ(second.window->savedCalcs().count(), 1);
     EXPECT_EQ(second.window->savedCalcs().blocks()[0], std::string("1\u00B5\n+2=3.00\n") + STAMP);
@@ -334,7 +334,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
     next.responder.expectMessage(restoreQuestion(ui::IDYES, more + "2 of 3, the newest first."));
     next.start(state.path().string());
     EXPECT_EQ(next.input(), "+2");
-    EXPECT_EQ(next.window->calcFile().currentFileName, "");
+    EXPECT_EQ(next.window->calcFile().currentFileName(), "");
     next.responder.verifyDone();
     EXPECT_EQ(state.recoveries().size(), 2u) << "the oldest, and this run's own";
 

@@ -70,7 +70,7 @@ TEST_F(CalcFileTest, WritingGivesTheExactText) {
     std::string path = folder.file("Saved.qor");
     saveAs(path);
     EXPECT_EQ(readFile(path), TWO_STORED_TEXT);
-    EXPECT_EQ(file.currentFileName, path);
+    EXPECT_EQ(file.currentFileName(), path);
     EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
     EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Saved.qor"});  // no temporary left
@@ -88,7 +88,7 @@ TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
     EXPECT_EQ(result(), "99.00");
     EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
-    EXPECT_EQ(file.currentFileName, DATA + "/two_stored.qor");
+    EXPECT_EQ(file.currentFileName(), DATA + "/two_stored.qor");
     EXPECT_EQ(responder.messageLines(), std::vector<std::string>{"Reminder: Do you want to save present calculation?"});
 }
 
@@ -204,7 +204,7 @@ TEST_F(CalcFileTest, WrongMagicIsABadFile) {
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
         EXPECT_EQ(memoryItems(), memoryItemsWith(1));
         EXPECT_EQ(input(), "4");
-        EXPECT_EQ(file.currentFileName, path);
+        EXPECT_EQ(file.currentFileName(), path);
     }
 }
 
@@ -345,7 +345,7 @@ TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
 
     responder.expectFileDialog(Kind::Save, "Save File As", std::nullopt, expectRequest(Kind::Save, def));
     command(33);  // first Save of the run asks; Cancel writes nothing
-    EXPECT_EQ(file.currentFileName, "");
+    EXPECT_EQ(file.currentFileName(), "");
     responder.expectFileDialog(Kind::Save, "Save File As", saved, expectRequest(Kind::Save, def));
     command(34);
     responder.expectFileDialog(Kind::Open, "Open File", opened, expectRequest(Kind::Open, def));
@@ -355,7 +355,7 @@ TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
     responder.expectFileDialog(Kind::Open, "Open File", std::nullopt, expectRequest(Kind::Open, opened));
     command(32);
     responder.verifyDone();
-    EXPECT_EQ(file.currentFileName, opened);
+    EXPECT_EQ(file.currentFileName(), opened);
 }
 
 #ifdef _WIN32
@@ -420,7 +420,7 @@ TEST_F(CalcFileTest, ClosePromptPaths) {
         std::error_code ec;
         std::filesystem::remove(named, ec);
         std::filesystem::remove(chosen, ec);
-        file.currentFileName = row.nameInUse;
+        file.takeChosenName(row.nameInUse);
         sheet.markClean();
         if (row.dirty) type("1");
         if (row.answer) {
@@ -593,7 +593,7 @@ TEST_F(CalcFileTest, FileWithNothingUsableIsRefused) {
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
         EXPECT_EQ(input(), "4");
         EXPECT_FALSE(sheet.isClean());
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
         EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), kept);
         EXPECT_EQ(readFile(path), text);
     }
@@ -636,7 +636,7 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
         EXPECT_EQ(calcs.count(), 1);
         // Save goes on writing the file in use: a file that could not be read, one that
         // starts like a calculation file among them, is never replaced unasked.
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
     }
     command(33);
     responder.verifyDone();
@@ -686,7 +686,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         // writing the file made, which 1.1 GB would.
         const std::size_t before = peakMemoryBytes();
         responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
-        file.currentFileName = path;
+        file.takeChosenName(path);
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(file.openCalcFile(), row.outcome);
         EXPECT_LT(std::chrono::steady_clock::now() - started, TIME_ALLOWED) << "too slow";
@@ -700,7 +700,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
-            file.currentFileName = path;
+            file.takeChosenName(path);
             auto started = std::chrono::steady_clock::now();
             bool expected = file.openCalcFile() == row.outcome;
             bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
@@ -757,7 +757,7 @@ TEST_F(CalcFileTest, TextLongerThanABoxIsRefused) {
         command(32);
         responder.verifyDone();
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
     }
     // As long as a box holds: read.
     writeFile(path, "Calculator by Quor 1\n\n" + std::string(limit, '\xB0') + "=0\n\n");
@@ -819,7 +819,7 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileThatIsNotACalculationFile) {
 
     // A calculation file is replaced as before, without a question.
     type("9");
-    file.currentFileName = notes;
+    file.takeChosenName(notes);
     command(33);
     responder.verifyDone();
     EXPECT_TRUE(readFile(notes).starts_with("Calculator by Quor 1\n\n89=89.00"));

@@ -53,7 +53,7 @@ TEST_F(ReplaceQuestion, NewCalculationAndOpenAskLikeTheClosePrompt) {
             if (!row.writable) writeFile(folder.file("plain"), "a plain file");
             std::error_code ec;
             std::filesystem::remove(target, ec);
-            file.currentFileName = row.named ? target : "";
+            file.takeChosenName(row.named ? target : "");
             if (!row.dirty) sheet.markClean();
 
             if (row.answer)
