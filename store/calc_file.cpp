@@ -67,11 +67,11 @@ void CalcFile::takeChosenName(const std::string& name) {
 }
 
 // The longest text one block would put into a box when shown: as splitBlock takes it
-// apart, each of the first MAX_TERMS lines before the "=" is a term, and the lines
+// apart, each of the first MAX_TERMS lines of its calculation is a term, and the lines
 // after them join the last one in the input. Counted on the file's bytes as the box
 // will count the characters they show, without copying them.
 std::size_t CalcFile::longestBoxText(std::string_view block) {
-    std::string_view calc = block.substr(0, block.find('='));
+    std::string_view calc = blockCalculation(block);
     if (calc.size() <= MAX_BOX_TEXT) return calc.size();  // no piece is longer than its bytes
     std::size_t longest = 0;
     std::size_t start = 0;

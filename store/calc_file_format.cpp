@@ -264,9 +264,14 @@ std::string FileSpelling::read(std::string_view fileBytes) {
         } else {
             std::string decoded = decode(line);
             shown += decoded;
-            // "=" is a byte of its own in both spellings, so the part before it decodes alike.
-            if (std::size_t eq = line.find('='); eq != std::string_view::npos)
+            // "=" is a byte of its own in both spellings, so the part before it decodes
+            // alike. The input ends at the last "=" of its line, or at the first in a
+            // block without its "Saved:" line.
+            if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
                 remember(line.substr(0, eq), decode(line.substr(0, eq)));
+                if (std::size_t last = line.rfind('='); last != eq)
+                    remember(line.substr(0, last), decode(line.substr(0, last)));
+            }
             remember(line, std::move(decoded));
         }
         if (lf == std::string_view::npos) break;
@@ -280,7 +285,8 @@ std::string FileSpelling::writeLine(std::string_view line) const {
     if (isAscii(line)) return std::string(line);
     if (lines_.empty()) return encode(line);
     if (auto it = lines_.find(std::string(line)); it != lines_.end()) return it->second;
-    if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
+    // A restored input with a new answer: the answer holds no "=".
+    if (std::size_t eq = line.rfind('='); eq != std::string_view::npos) {
         if (auto it = lines_.find(std::string(line.substr(0, eq))); it != lines_.end())
             return it->second + encode(line.substr(eq));
     }

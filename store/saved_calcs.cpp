@@ -84,8 +84,20 @@ std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp) {
     return block;
 }
 
+std::string_view blockCalculation(std::string_view block) {
+    constexpr std::string_view SAVED_LINE = "Saved: ";
+    const std::size_t lastLineFeed = block.rfind('\n');
+    if (lastLineFeed != std::string_view::npos && block.substr(lastLineFeed + 1).starts_with(SAVED_LINE)) {
+        const std::size_t answer = block.rfind('=', lastLineFeed);
+        const std::size_t lineStart =
+            lastLineFeed == 0 ? 0 : block.rfind('\n', lastLineFeed - 1) + 1;  // npos + 1 is 0: the first line
+        if (answer != std::string_view::npos && answer >= lineStart) return block.substr(0, answer);
+    }
+    return block.substr(0, block.find('='));
+}
+
 BlockPieces splitBlock(std::string_view block) {
-    std::string_view calc = block.substr(0, block.find('='));
+    std::string_view calc = blockCalculation(block);
     BlockPieces pieces;
     std::string overflow;  // lines past the last box the sheet can show
     std::size_t start = 0;

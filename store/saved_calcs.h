@@ -31,10 +31,17 @@ std::string timestampText(const LocalTime& t);
 std::string calcBlockBody(const sheet::Sheet& sheet);
 std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp);
 
-// A block taken apart for restoring: every line before the first "=" but the last is a
-// term; the text between the last line feed and that "=" (or the end) is the input.
-// A sheet shows at most MAX_TERMS boxes; further lines (only a hand-made file has
-// them) are joined in front of the input, so the expression keeps every term.
+// The part of a block that is restored: what stands before the "=" of its answer. In
+// a block that ends in its "Saved:" line, that "=" is the last one of the line before
+// (an answer holds none), so an "=" typed into a box or the input stays there. In
+// any other block (cut off, or made by hand) it is the first "="; without one, the
+// whole block.
+std::string_view blockCalculation(std::string_view block);
+
+// A block taken apart for restoring: every line of its calculation but the last is a
+// term; the text after the last line feed is the input. A sheet shows at most
+// MAX_TERMS boxes; further lines (only a hand-made file has them) are joined in front
+// of the input, so the expression keeps every term.
 struct BlockPieces {
     std::vector<std::string> terms;
     std::string input;

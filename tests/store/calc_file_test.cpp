@@ -176,6 +176,56 @@ TEST_F(CalcFileTest, LineFeedsInABoxDoNotSplitItsBlock) {
     EXPECT_EQ(input(), "5");
 }
 
+// What Save writes opens to the sheet that was saved (its boxes but the emptied ones,
+// its input as it stood), and saving that again writes the same bytes.
+TEST_F(CalcFileTest, SavedFileOpensToTheSameSheet) {
+    struct Row {
+        const char* name;
+        std::function<void(CalcFileTest&)> act;
+    };
+    const auto typeTerms = [](CalcFileTest& t, int terms) {
+        for (int n = 0; n < terms; ++n) t.type("1+");
+    };
+    const Row rows[] = {
+        {"a full column with its top box emptied keeps its input",
+         [&](CalcFileTest& t) {
+             typeTerms(t, 29);
+             t.ui.setText(t.sheet.box(29), "");
+             t.type("+");
+         }},
+        {"a column the screen kept short keeps its input on a taller screen",
+         [&](CalcFileTest& t) {
+             t.ui.setScreenSize({1024, 400});
+             typeTerms(t, 12);
+             t.ui.setScreenSize({1024, 768});
+         }},
+        {"an equals sign typed at the end stays in the input", [](CalcFileTest& t) { t.type("2+3="); }},
+        {"an equals sign in a box stays in the box",
+         [](CalcFileTest& t) {
+             t.type("5+2");
+             t.ui.setText(t.sheet.box(1), "5=3");
+         }},
+        {"an equals sign typed in the input pops with its term", [](CalcFileTest& t) { t.type("7-1=6-2"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        row.act(*this);
+        std::vector<std::string> shown;
+        for (const std::string& box : boxes())
+            if (!box.empty()) shown.push_back(box);
+        const std::string typed = input();
+        const std::string first = folder.file("first.qor");
+        const std::string second = folder.file("second.qor");
+        saveAs(first);
+        open(first);
+        EXPECT_EQ(boxes(), shown);
+        EXPECT_EQ(input(), typed);
+        saveAs(second);
+        EXPECT_EQ(readFile(second), readFile(first));
+    }
+}
+
 // A wrong magic is refused before anything changes.
 TEST_F(CalcFileTest, WrongMagicIsABadFile) {
     struct Row {
@@ -848,6 +898,20 @@ TEST_F(CalcFileTest, BytesAbove127ComeBackByteForByte) {
     type("3\u00B0+\u20AC+\u03C0");
     command(33);
     EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n3\xB0\n+\x80\n+\xCF\x80=" + result() +
+                                  "\nSaved: 10/29/2007 3:05 PM\n\n");
+}
+
+// The answer is worked out again on opening; an input holding an "=" goes back as it
+// stood all the same, every byte of it.
+TEST_F(CalcFileTest, InputWithAnEqualsSignKeepsItsBytesUnderANewAnswer) {
+    const std::string typed = "2\xC2\xB0=\xC2\xB0";  // "°" in UTF-8 on both sides of the "="
+    const std::string path = folder.file("equals.qor");
+    writeFile(path, "Calculator by Quor 1\n\n1\n+" + typed + "=99.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    EXPECT_EQ(input(), "+2\u00B0=\u00B0");
+    ASSERT_NE(result(), "99.00");
+    command(33);
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n1\n+" + typed + "=" + result() +
                                   "\nSaved: 10/29/2007 3:05 PM\n\n");
 }
 

@@ -197,8 +197,40 @@ TEST_F(SavedCalcsTest, RecallOfFiveTermsRebuildsTheColumn) {
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
 }
 
-// The restore reads up to the first "="; lines past the last box join the input.
-TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
+// A recall shows the calculation as it was stored: its boxes but the emptied ones, and
+// its input as it stood, even where the column now has room for it to pop.
+TEST_F(SavedCalcsTest, RecallShowsTheCalculationAsStored) {
+    struct Row {
+        const char* name;
+        std::function<void(SavedCalcsTest&)> act;
+    };
+    const Row rows[] = {
+        {"a full column with its top box emptied",
+         [](SavedCalcsTest& t) {
+             for (int n = 0; n < 29; ++n) t.type("1+");
+             t.ui.setText(t.sheet.box(29), "");
+             t.type("+");
+         }},
+        {"an equals sign at the end of the input", [](SavedCalcsTest& t) { t.type("2+3="); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        row.act(*this);
+        std::vector<std::string> shown;
+        for (const std::string& box : boxes())
+            if (!box.empty()) shown.push_back(box);
+        const std::string typed = input();
+        clear();
+        command(121);
+        EXPECT_EQ(boxes(), shown);
+        EXPECT_EQ(input(), typed);
+    }
+}
+
+// The restore reads up to the "=" of the answer: the last one before the "Saved:" line,
+// else the first; lines past the last box join the input.
+TEST_F(SavedCalcsTest, RestoreSplitsBlockAtTheAnswersEquals) {
     struct Row {
         const char* name;
         std::string block;
@@ -212,7 +244,9 @@ TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
     for (int i = 0; i < 28; ++i) twentyNine.push_back("+1");
     const Row rows[] = {
         {"stored answer and saved line unused", "7\n+2=99\nSaved: 1/1/2000 0:00 AM", {"7"}, "+2", "9.00"},
-        {"equals inside a term cuts the restore there", "12\n+3=4\n+5=17", {"12"}, "+3", "15.00"},
+        {"without a saved line the first equals cuts the restore there", "12\n+3=4\n+5=17", {"12"}, "+3", "15.00"},
+        {"an equals sign before the answer stays in the input", "2\n+3==5.00\nSaved: x", {"2"}, "+3=", "5.00"},
+        {"an equals sign in a term stays in its box", "5=3\n+2=5.00\nSaved: x", {"5=3"}, "+2", "5.00"},
         {"no terms", "6*7=\nSaved: x", {}, "6*7", "42.00"},
         {"no equals takes the whole text", "2\n+3", {"2"}, "+3", "5.00"},
         {"lines past 29 boxes join the input", thirtyOneLines + "=", twentyNine, "+1+1", "31.00"},
