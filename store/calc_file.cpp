@@ -13,6 +13,18 @@
 
 namespace store {
 
+namespace {
+
+std::string calculations(int n) { return std::to_string(n) + (n == 1 ? " calculation" : " calculations"); }
+
+// "stored calculation 4", "stored calculations 31 to 39"
+std::string storedRange(int first, int last) {
+    if (first == last) return "stored calculation " + std::to_string(first);
+    return "stored calculations " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
 CalcFile::CalcFile(SavedCalcs& calcs)
     : calcs_(calcs), openDialogName_(defaultFileName()), saveDialogName_(defaultFileName()) {}
 
@@ -90,12 +102,22 @@ std::size_t CalcFile::longestBoxText(std::string_view block) {
 
 // What stands at the name is read before anything is written: a text of the
 // person's own (one opened by mistake and refused, a name typed wrong) is no
-// calculation file, and writing over it would lose it.
+// calculation file, and writing over it would lose it. So would writing over a
+// calculation file that was not read whole: what was left out is on no screen.
 bool CalcFile::mayReplace() {
     std::optional<std::string> start = readFileStart(currentFileName_, CALC_FILE_MAGIC.size());
-    if (!start || *start == CALC_FILE_MAGIC) return true;
-    int answer = ui().messageBox(currentFileName_ + " is not a calculation file. Replace it?", "Save File",
-                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    if (!start) return true;
+    std::string question;
+    if (*start != CALC_FILE_MAGIC) {
+        question = currentFileName_ + " is not a calculation file. Replace it?";
+    } else if (partlyRead_ && partlyRead_->name == currentFileName_) {
+        question = currentFileName_ + " holds " + calculations(partlyRead_->total) + ", of which only " +
+                   std::to_string(partlyRead_->total - partlyRead_->leftOut) + " were read; the other " +
+                   std::to_string(partlyRead_->leftOut) + " would be lost. Replace it?";
+    } else {
+        return true;
+    }
+    int answer = ui().messageBox(question, "Save File", ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
     return answer == ui::IDYES;
 }
 
@@ -110,7 +132,10 @@ bool CalcFile::writeCalcFile() {
     if (!mayReplace()) return false;
     const std::string text = fileText();
     std::string reason;
-    if (writeFileSafely(currentFileName_, text, reason)) return true;
+    if (writeFileSafely(currentFileName_, text, reason)) {
+        if (partlyRead_ && partlyRead_->name == currentFileName_) partlyRead_.reset();  // it holds what is shown now
+        return true;
+    }
     ui().messageBox("Can't save the file " + currentFileName_ + ":\n" + reason + ".\n\nThe calculation was not saved.",
                     "Error-Save File", ui::MB_OK | ui::MB_ICONERROR);
     return false;
@@ -188,32 +213,52 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
     s.refreshResult();
     s.focusInput();
     s.markClean();
+    partlyRead_.reset();
+    if (contents.leftOut() > 0) partlyRead_ = PartlyRead{currentFileName_, contents.total(), contents.leftOut()};
     warnAboutWhatWasRead(contents);
     return OpenOutcome::Opened;
 }
 
-// A message never says that everything was read when some of it was not.
+// A message never says that everything was read when some of it was not; when some of
+// it was left out, it says how much was read and how much was not, and which.
 void CalcFile::warnAboutWhatWasRead(const CalcFileContents& contents) {
+    const std::string file = "The file " + currentFileName_;
     const int present = contents.present;
     const int stored = contents.stored();
-    const bool cut = stored > MAX_SAVED;
+    const int kept = static_cast<int>(contents.blocks.size()) - 1;  // stored calculations kept
     std::string about;
     if (contents.count == 0) {
-        about = "The file " + currentFileName_ + " does not say how many calculations it holds; it holds " +
-                std::to_string(present) + ".";
+        about = file + " does not say how many calculations it holds; it holds " + std::to_string(present) + ".";
     } else if (contents.fewerThanCount) {
-        about = "The file " + currentFileName_ + " promised " + std::to_string(contents.count) +
-                " calculations but holds " + std::to_string(present) + ".";
+        about = file + " promised " + std::to_string(contents.count) + " calculations but holds " +
+                std::to_string(present) + ".";
+    } else if (contents.uncounted > 0) {
+        about = file + " holds " + calculations(contents.total()) + ", but its count covers only the first " +
+                std::to_string(present) + ".";
     }
-    if (about.empty() && !cut) return;
-    std::string warning = about;
-    if (!cut) {
-        warning += "\n\nEverything it holds was read.";
+    if (stored > kept) {
+        std::string cut = about.empty()               ? file + " holds "
+                          : contents.uncounted > 0 ? "The first " + std::to_string(present) + " hold "
+                                                   : "It holds ";
+        cut += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) + " can be kept.";
+        about += about.empty() ? cut : "\n\n" + cut;
+    }
+    if (about.empty()) return;
+    std::string warning = about + "\n\n";
+    if (contents.leftOut() == 0) {
+        warning += "Everything it holds was read.";
     } else {
-        warning += about.empty() ? "The file " + currentFileName_ + " holds " : "\n\nIt holds ";
-        warning += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) +
-                   " can be kept.\n\nStored calculations " + std::to_string(MAX_SAVED + 1) + " to " +
-                   std::to_string(stored) + " were not read.";
+        warning += "Read: " + calculations(kept + 1) + " (" +
+                   (kept > 0 ? storedRange(1, kept) + " and the one on screen" : std::string("the one on screen")) +
+                   ").\nLeft out: " + std::to_string(contents.leftOut()) + " (";
+        if (stored > kept) warning += storedRange(kept + 1, stored);
+        if (stored > kept && contents.uncounted > 0) {
+            warning += ", and the " + calculations(contents.uncounted);
+        } else if (contents.uncounted > 0) {
+            warning += contents.uncounted == 1 ? "the calculation" : "the calculations";
+        }
+        if (contents.uncounted > 0) warning += " after the first " + std::to_string(present);
+        warning += ").";
     }
     ui().messageBox(warning, "Warning-Open File", ui::MB_OK);
 }

@@ -309,6 +309,8 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
     const std::string three = "3=3.00\nSaved: x";
     std::string manyBlocks;
     for (int n = 1; n <= 40; ++n) manyBlocks += std::to_string(n) + "=\n\n";
+    std::string hundredBlocks = manyBlocks;
+    for (int n = 41; n <= 100; ++n) hundredBlocks += std::to_string(n) + "=\n\n";
     const std::string longBlock = std::string(300, '1') + "\n+" + std::string(300, '2') + "=0";
     struct Row {
         const char* name;
@@ -336,18 +338,37 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
         {"cut-off last block is read as it stands",
          "Calculator by Quor 3\n\n" + one + "\n\n" + "2=2.00\nSav", 1, one, "2",
          "The file @ promised 3 calculations but holds 2.\n\nEverything it holds was read."},
-        {"count below the blocks present reads only the counted",
-         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2", std::nullopt},
+        {"count below the blocks present reads only the counted and says what was left out",
+         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2",
+         "The file @ holds 3 calculations, but its count covers only the first 2.\n\n"
+         "Read: 2 calculations (stored calculation 1 and the one on screen).\n"
+         "Left out: 1 (the calculation after the first 2)."},
+        {"line feeds after the counted blocks are nothing left out",
+         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n\n\n\n", 1, one, "2", std::nullopt},
+        {"a count of three digits is read from its first two",
+         "Calculator by Quor 100\n\n" + hundredBlocks, 9, "1=", "10",
+         "The file @ holds 100 calculations, but its count covers only the first 10.\n\n"
+         "Read: 10 calculations (stored calculations 1 to 9 and the one on screen).\n"
+         "Left out: 90 (the calculations after the first 10)."},
+        {"blocks past the count and past 30 stored are both left out",
+         "Calculator by Quor 40\n\n" + hundredBlocks, 30, "1=", "40",
+         "The file @ holds 100 calculations, but its count covers only the first 40.\n\n"
+         "The first 40 hold 39 stored calculations; only 30 can be kept.\n\n"
+         "Read: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 69 (stored calculations 31 to 39, and the 60 calculations after the first 40)."},
         {"count past 31 keeps 30 and the last", "Calculator by Quor 40\n\n" + manyBlocks, 30, "1=", "40",
          "The file @ holds 39 stored calculations; only 30 can be kept.\n\n"
-         "Stored calculations 31 to 39 were not read."},
+         "Read: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"fewer than a count past 31 does not claim all was read", "Calculator by Quor 45\n\n" + manyBlocks, 30, "1=",
          "40",
          "The file @ promised 45 calculations but holds 40.\n\nIt holds 39 stored calculations; only 30 can be "
-         "kept.\n\nStored calculations 31 to 39 were not read."},
+         "kept.\n\nRead: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"missing count past 31 does not claim all was read", "Calculator by Quor\n\n" + manyBlocks, 30, "1=", "40",
          "The file @ does not say how many calculations it holds; it holds 40.\n\nIt holds 39 stored calculations; "
-         "only 30 can be kept.\n\nStored calculations 31 to 39 were not read."},
+         "only 30 can be kept.\n\nRead: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"block longer than a store entry is kept whole",
          "Calculator by Quor 2\n\n" + longBlock + "\n\n" + two + "\n\n", 1, longBlock, "2", std::nullopt},
     };
@@ -726,6 +747,9 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
          store::CalcFile::OpenOutcome::TooLong, "Error-Open File"},
         {"many small blocks", [&] { return repeated("Calculator by Quor\n\n", "1=1\nSaved: x\n\n"); },
          store::CalcFile::OpenOutcome::Opened, "Warning-Open File"},
+        {"many small blocks past their count",
+         [&] { return repeated("Calculator by Quor 1000000\n\n", "1=1\nSaved: x\n\n"); },
+         store::CalcFile::OpenOutcome::Opened, "Warning-Open File"},
     };
     const std::string path = folder.file("large.qor");
     for (const Row& row : rows) {
@@ -754,7 +778,10 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
             auto started = std::chrono::steady_clock::now();
             bool expected = file.openCalcFile() == row.outcome;
             bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
-            _exit(!expected ? 1 : !quick ? 2 : 0);
+            // A failure of the responder's would stay in the child: the message is checked here.
+            const std::vector<std::string> shown = responder.messageLines();
+            bool told = shown.size() == 1 && shown[0].starts_with(std::string(row.caption) + ": ");
+            _exit(!expected ? 1 : !quick ? 2 : !told ? 3 : 0);
         }
         int status = 0;
         struct rusage used {};
@@ -762,6 +789,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(WEXITSTATUS(status), 1) << "another outcome";
         EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
+        EXPECT_NE(WEXITSTATUS(status), 3) << "another message, or none";
         const long grewKiB = used.ru_maxrss - before.ru_maxrss;
         EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
 #endif
@@ -873,6 +901,81 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileThatIsNotACalculationFile) {
     command(33);
     responder.verifyDone();
     EXPECT_TRUE(readFile(notes).starts_with("Calculator by Quor 1\n\n89=89.00"));
+}
+
+// A file made elsewhere with more than the program keeps (here a count of three digits,
+// read from its first two): a save over it would lose what was left out, so every save
+// under its name asks first, until it is written or another file is opened.
+TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileNotReadWhole) {
+    std::string text = "Calculator by Quor 100\n\n";
+    for (int n = 1; n <= 100; ++n) text += std::to_string(n) + "=\n\n";
+    const std::string big = folder.file("big.qor");
+    writeFile(big, text);
+    const std::string other = folder.file("other.qor");
+    auto openBig = [&] {
+        expectOpenDialog(big);
+        responder.expectMessage("Warning-Open File", ui::ScriptedResponder::anyText, ui::IDOK);
+        command(32);
+    };
+    auto question = [this, &big](int answer) {
+        expectMessage("Save File",
+                      big + " holds 100 calculations, of which only 10 were read; the other 90 would be lost. "
+                            "Replace it?",
+                      answer, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    };
+
+    // No, on every way a save comes: nothing is written, the work stays and stays unsaved.
+    struct Row {
+        const char* name;
+        bool reminds;  // the close prompt's question comes first, answered Yes
+        std::function<void(CalcFileTest&)> act;
+    };
+    const Row rows[] = {
+        {"Save", false, [](CalcFileTest& t) { t.command(33); }},
+        {"the close prompt", true, [](CalcFileTest& t) { t.ui.userClose(t.mainWindow); }},
+        {"New Calculation", true, [](CalcFileTest& t) { t.command(31); }},
+        {"Open", true, [](CalcFileTest& t) { t.command(32); }},  // no file dialog: the open does not go on
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui::HeadlessUi& u = ui;
+        (void)u.runMessageLoop();  // forget an earlier quit
+        openBig();
+        type("5");
+        if (row.reminds)
+            expectMessage("Reminder", "Do you want to save present calculation?", ui::IDYES,
+                          ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
+        question(ui::IDNO);
+        row.act(*this);
+        responder.verifyDone();
+        EXPECT_EQ(readFile(big), text);
+        EXPECT_FALSE(sheet.isClean());
+        EXPECT_EQ(input(), "105");
+        EXPECT_EQ(calcs.count(), 9);
+        EXPECT_FALSE(ui.postedQuit().has_value());
+    }
+
+    // Save As to another name does not ask; the file not read whole still would.
+    saveAs(other);
+    EXPECT_TRUE(readFile(other).starts_with("Calculator by Quor 10\n\n"));
+    command(33);
+    responder.expectFileDialog(Kind::Save, "Save File As", big);
+    question(ui::IDYES);
+    command(34);
+    responder.verifyDone();
+    EXPECT_TRUE(readFile(big).starts_with("Calculator by Quor 10\n\n"));
+    EXPECT_TRUE(sheet.isClean());
+    // Written, it holds what is on screen: the next save does not ask.
+    type("1");
+    command(33);
+    responder.verifyDone();
+
+    // Nor after another file was opened.
+    writeFile(big, text);
+    openBig();
+    open(other);
+    saveAs(big);
+    EXPECT_TRUE(readFile(big).starts_with("Calculator by Quor 10\n\n"));
 }
 
 // A byte that is not UTF-8 is shown as the Windows-1252 character it stands for and
