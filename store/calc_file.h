@@ -75,7 +75,8 @@ private:
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
-    bool mayReplace();  // asks before a file that is not a calculation file, or not read whole, is written over
+    // Asks before a file that is not a calculation file, or was not read whole, is written over.
+    bool mayReplace();
     void warnAboutWhatWasRead(const CalcFileContents& contents);
     static std::size_t longestBoxText(std::string_view block);
 

@@ -66,9 +66,9 @@ public:
     // that write() would not give back as it stood is remembered.
     std::string read(std::string_view fileBytes);
     // A block as the file holds it. A line read from the file, also the part of one
-    // before its first or last "=" (a restored input), goes back as it stood; anything else is
-    // written as a person's typing is: single-byte Windows-1252 where the character has
-    // a byte there, UTF-8 otherwise.
+    // before its first or last "=" (a restored input), goes back as it stood; anything
+    // else is written as a person's typing is: single-byte Windows-1252 where the
+    // character has a byte there, UTF-8 otherwise.
     std::string write(std::string_view shown) const;
     // The lines of the file read last are the only ones remembered.
     void forget() { lines_.clear(); }
