@@ -226,6 +226,23 @@ TEST_F(CalcFileTest, SavedFileOpensToTheSameSheet) {
     }
 }
 
+// Opened with room in its column, an input that had none stays as it is while other
+// boxes change, and pops as typing pops once the person types into it.
+TEST_F(CalcFileTest, OpenedInputPopsOnlyWhenTypedInto) {
+    const std::string path = folder.file("full.qor");
+    std::string text = "Calculator by Quor 1\n\n";
+    for (int n = 0; n < 28; ++n) text += "+1\n";
+    writeFile(path, text + "++=28.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    ui.setText(sheet.box(1), "+2");
+    EXPECT_EQ(sheet.boxCount(), 28);
+    EXPECT_EQ(input(), "++");
+    type("+");
+    EXPECT_EQ(sheet.boxCount(), 29);
+    EXPECT_EQ(ui.getText(sheet.box(1)), "++");
+    EXPECT_EQ(input(), "+");
+}
+
 // A wrong magic is refused before anything changes.
 TEST_F(CalcFileTest, WrongMagicIsABadFile) {
     struct Row {
