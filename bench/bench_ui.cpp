@@ -148,7 +148,7 @@ void RecoveryWrite(benchmark::State& state) {
     }
     fill();
     keys(input, "7");
-    if (window.savedCalcs().store.savedCount != store::MAX_SAVED || window.sheet().boxCount() != 29) {
+    if (window.savedCalcs().count() != store::MAX_SAVED || window.sheet().boxCount() != 29) {
         state.SkipWithError("the store or the sheet is not full");
         return;
     }

@@ -9,6 +9,7 @@
 // wait for a person answers at once.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -98,7 +99,7 @@ struct Window {
     }
     // The menu holds one recall item per stored calculation, and the clear items with them.
     void checkStore() {
-        int n = calcs.store.savedCount;
+        int n = calcs.count();
         if (n < 0 || n > store::MAX_SAVED) std::abort();
         int expectedItems = store::MEMORY_MENU_FIXED_ITEMS + (n > 0 ? 3 + n : 0);
         if (ui.menuItemCount(memory) != expectedItems) std::abort();
@@ -143,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (shape == Shape::HardLinked) fs::create_hard_link(file, folder / "other.qor", ec);
 
     Window first;
-    first.file.currentFileName = name.string();
+    first.file.takeChosenName(name.string());
     const store::CalcFile::OpenOutcome outcome = first.file.openCalcFile();
     first.checkStore();
     // A calculation file on a path that leads to it is read unless it holds nothing, or
@@ -164,12 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What this program wrote opens to the same calculations and saves to the same bytes.
     Window second;
-    second.file.currentFileName = name.string();
+    second.file.takeChosenName(name.string());
     if (second.file.openCalcFile() != store::CalcFile::OpenOutcome::Opened) std::abort();
     second.checkStore();
-    if (second.calcs.store.savedCount != first.calcs.store.savedCount) std::abort();
-    for (int i = 1; i <= first.calcs.store.savedCount; ++i)
-        if (second.calcs.store.savedBlocks[i] != first.calcs.store.savedBlocks[i]) std::abort();
+    if (!std::ranges::equal(second.calcs.blocks(), first.calcs.blocks())) std::abort();
     if (!second.file.writeCalcFile() || readBack(file) != saved) std::abort();
     return 0;
 }

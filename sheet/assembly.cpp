@@ -73,6 +73,11 @@ void Sheet::assembleSheet() {
             state_.inputDropped = static_cast<int>(i);
         }
     }
+    // Only a change of the input pops a term. An input that stayed when the column had
+    // no room (full, or at the foot of the screen) stays when the room comes (a
+    // restored column without its emptied boxes, a taller screen) until the person
+    // types into it: a change of a box or the file name leaves it as it stands.
+    const bool inputChanged = filtered != state_.inputText;
     state_.inputText = filtered;
 
     int balance = 0;
@@ -81,7 +86,7 @@ void Sheet::assembleSheet() {
         if (c == ')') --balance;
     }
 
-    if (termPops(filtered, balance, state_.nextPopup)) {
+    if (inputChanged && !restoringInput_ && termPops(filtered, balance, state_.nextPopup)) {
         const char op = filtered.back();
         pushTerm(filtered.substr(0, filtered.size() - 1));
         writeBoxTexts();

@@ -92,7 +92,11 @@ void Sheet::restore(std::vector<std::string> terms, std::string input) {
     applyBaseLayout();
     for (int k = 1; k <= boxes; ++k) addRestoredBox(k);
     writeBoxTexts();
-    // Not suppressed: the change path assembles and refreshes inside this write.
+    // Not suppressed: the change path assembles and refreshes inside this write. The
+    // input did not pop when it was typed (the column was full, or the screen), and a
+    // column that lost its emptied boxes, or a taller screen, must not pop it now: the
+    // calculation comes back as it was stored.
+    const ScopedFlag restoring(restoringInput_);
     ui_.setText(controls_.inputBox, input);
     moveCaretRight(static_cast<int>(input.size()));
 }

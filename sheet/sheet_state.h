@@ -173,6 +173,7 @@ public:
     void focusInput();
     // The calculation to show: the boxes, in the base layout, hold terms (at most
     // MAX_TERMS of them), and writing input into the input box runs the change path.
+    // The input stays as it is: nothing of it pops, whatever room the column has.
     void restore(std::vector<std::string> terms, std::string input);
     // The boxes go and the input empties; the window keeps its size and the fixed
     // controls their places.
@@ -300,6 +301,7 @@ private:
     bool suppressChange_ = false;
     bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end
     bool recalling_ = false;        // while a memory recall pastes: its text goes in as it is
+    bool restoringInput_ = false;   // a restore writes its input: nothing of it pops
 };
 
 // A command that the sheet owns: a menu item or button id and its action. focus is

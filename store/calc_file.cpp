@@ -13,6 +13,18 @@
 
 namespace store {
 
+namespace {
+
+std::string calculations(int n) { return std::to_string(n) + (n == 1 ? " calculation" : " calculations"); }
+
+// "stored calculation 4", "stored calculations 31 to 39"
+std::string storedRange(int first, int last) {
+    if (first == last) return "stored calculation " + std::to_string(first);
+    return "stored calculations " + std::to_string(first) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
 CalcFile::CalcFile(SavedCalcs& calcs)
     : calcs_(calcs), openDialogName_(defaultFileName()), saveDialogName_(defaultFileName()) {}
 
@@ -62,16 +74,16 @@ bool CalcFile::chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastCho
 }
 
 void CalcFile::takeChosenName(const std::string& name) {
-    currentFileName = name;
-    ui().setText(sheet().controls().fileNameBox, currentFileName);
+    currentFileName_ = name;
+    ui().setText(sheet().controls().fileNameBox, currentFileName_);
 }
 
 // The longest text one block would put into a box when shown: as splitBlock takes it
-// apart, each of the first MAX_TERMS lines before the "=" is a term, and the lines
+// apart, each of the first MAX_TERMS lines of its calculation is a term, and the lines
 // after them join the last one in the input. Counted on the file's bytes as the box
 // will count the characters they show, without copying them.
 std::size_t CalcFile::longestBoxText(std::string_view block) {
-    std::string_view calc = block.substr(0, block.find('='));
+    std::string_view calc = blockCalculation(block);
     if (calc.size() <= MAX_BOX_TEXT) return calc.size();  // no piece is longer than its bytes
     std::size_t longest = 0;
     std::size_t start = 0;
@@ -102,20 +114,29 @@ std::string CalcFile::tooLongReason(const CalcFileContents& contents) {
 
 // What stands at the name is read before anything is written: a text of the
 // person's own (one opened by mistake and refused, a name typed wrong) is no
-// calculation file, and writing over it would lose it.
+// calculation file, and writing over it would lose it. So would writing over a
+// calculation file that was not read whole: what was left out is on no screen.
 bool CalcFile::mayReplace() {
-    std::optional<std::string> start = readFileStart(currentFileName, CALC_FILE_MAGIC.size());
-    if (!start || *start == CALC_FILE_MAGIC) return true;
-    int answer = ui().messageBox(currentFileName + " is not a calculation file. Replace it?", "Save File",
-                                 ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    std::optional<std::string> start = readFileStart(currentFileName_, CALC_FILE_MAGIC.size());
+    if (!start) return true;
+    std::string question;
+    if (*start != CALC_FILE_MAGIC) {
+        question = currentFileName_ + " is not a calculation file. Replace it?";
+    } else if (partlyRead_ && partlyRead_->name == currentFileName_) {
+        question = currentFileName_ + " holds " + calculations(partlyRead_->total) + ", of which only " +
+                   std::to_string(partlyRead_->total - partlyRead_->leftOut) + " were read; the other " +
+                   std::to_string(partlyRead_->leftOut) + " would be lost. Replace it?";
+    } else {
+        return true;
+    }
+    int answer = ui().messageBox(question, "Save File", ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
     return answer == ui::IDYES;
 }
 
 std::string CalcFile::fileText() const {
-    const int stored = std::clamp(calcs_.store.savedCount, 0, MAX_SAVED);
     std::vector<std::string> storedBytes;
-    storedBytes.reserve(static_cast<std::size_t>(stored));
-    for (int n = 1; n <= stored; ++n) storedBytes.push_back(spelling_.write(calcs_.store.savedBlocks[n]));
+    storedBytes.reserve(calcs_.blocks().size());
+    for (const std::string& block : calcs_.blocks()) storedBytes.push_back(spelling_.write(block));
     return calcFileText(storedBytes, spelling_.write(calcs_.currentBlock()));
 }
 
@@ -123,8 +144,11 @@ bool CalcFile::writeCalcFile() {
     if (!mayReplace()) return false;
     const std::string text = fileText();
     std::string reason;
-    if (writeFileSafely(currentFileName, text, reason)) return true;
-    ui().messageBox("Can't save the file " + currentFileName + ":\n" + reason + ".\n\nThe calculation was not saved.",
+    if (writeFileSafely(currentFileName_, text, reason)) {
+        if (partlyRead_ && partlyRead_->name == currentFileName_) partlyRead_.reset();  // it holds what is shown now
+        return true;
+    }
+    ui().messageBox("Can't save the file " + currentFileName_ + ":\n" + reason + ".\n\nThe calculation was not saved.",
                     "Error-Save File", ui::MB_OK | ui::MB_ICONERROR);
     return false;
 }
@@ -143,16 +167,16 @@ bool CalcFile::save() {
 CalcFile::OpenOutcome CalcFile::openCalcFile() {
     std::string text;
     std::string reason;
-    switch (readWholeFile(currentFileName, text, reason)) {
+    switch (readWholeFile(currentFileName_, text, reason)) {
     case ReadOutcome::Read:
         break;
     case ReadOutcome::Missing:
-        ui().messageBox("Can't open the file " + currentFileName +
+        ui().messageBox("Can't open the file " + currentFileName_ +
                             ". It may be open,\n\nor may not exist.  Create the file by using File > Save.",
                         "Error-Open File", ui::MB_OK);
         return OpenOutcome::Missing;
     case ReadOutcome::Failed:
-        ui().messageBox("Can't open the file " + currentFileName + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
+        ui().messageBox("Can't open the file " + currentFileName_ + ":\n" + reason + ".", "Error-Open File", ui::MB_OK);
         return OpenOutcome::NotRead;
     }
     return openCalcText(std::move(text));
@@ -166,12 +190,12 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
         return OpenOutcome::BadFile;
     }
     if (!contents.usable()) {
-        ui().messageBox("The file " + currentFileName + " holds no calculation that could be read.", "Bad File",
+        ui().messageBox("The file " + currentFileName_ + " holds no calculation that could be read.", "Bad File",
                         ui::MB_OK);
         return OpenOutcome::NothingUsable;
     }
     if (const std::string tooLong = tooLongReason(contents); !tooLong.empty()) {
-        ui().messageBox("Can't open the file " + currentFileName + ":\n" + tooLong + ".\n\nNothing was read.",
+        ui().messageBox("Can't open the file " + currentFileName_ + ":\n" + tooLong + ".\n\nNothing was read.",
                         "Error-Open File", ui::MB_OK);
         return OpenOutcome::TooLong;
     }
@@ -180,10 +204,10 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
     spelling_.forget();
 
     // Every block but the last is a stored calculation; the last one was on screen.
-    const int kept = static_cast<int>(contents.blocks.size()) - 1;
-    for (int n = 1; n <= kept; ++n) calcs_.store.savedBlocks[n] = spelling_.read(contents.blocks[n - 1]);
-    calcs_.store.savedCount = kept;
-    calcs_.rebuildRecallMenu(kept);
+    std::vector<std::string> stored;
+    stored.reserve(contents.blocks.size() - 1);
+    for (std::size_t n = 0; n + 1 < contents.blocks.size(); ++n) stored.push_back(spelling_.read(contents.blocks[n]));
+    calcs_.replaceAll(std::move(stored));
 
     sheet::Sheet& s = sheet();
     // The "=" makes the restore's scan always meet one.
@@ -194,32 +218,52 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
     s.refreshResult();
     s.focusInput();
     s.markClean();
+    partlyRead_.reset();
+    if (contents.leftOut() > 0) partlyRead_ = PartlyRead{currentFileName_, contents.total(), contents.leftOut()};
     warnAboutWhatWasRead(contents);
     return OpenOutcome::Opened;
 }
 
-// A message never says that everything was read when some of it was not.
+// A message never says that everything was read when some of it was not; when some of
+// it was left out, it says how much was read and how much was not, and which.
 void CalcFile::warnAboutWhatWasRead(const CalcFileContents& contents) {
+    const std::string file = "The file " + currentFileName_;
     const int present = contents.present;
     const int stored = contents.stored();
-    const bool cut = stored > MAX_SAVED;
+    const int kept = static_cast<int>(contents.blocks.size()) - 1;  // stored calculations kept
     std::string about;
     if (contents.count == 0) {
-        about = "The file " + currentFileName + " does not say how many calculations it holds; it holds " +
-                std::to_string(present) + ".";
+        about = file + " does not say how many calculations it holds; it holds " + std::to_string(present) + ".";
     } else if (contents.fewerThanCount) {
-        about = "The file " + currentFileName + " promised " + std::to_string(contents.count) +
-                " calculations but holds " + std::to_string(present) + ".";
+        about = file + " promised " + std::to_string(contents.count) + " calculations but holds " +
+                std::to_string(present) + ".";
+    } else if (contents.uncounted > 0) {
+        about = file + " holds " + calculations(contents.total()) + ", but its count covers only the first " +
+                std::to_string(present) + ".";
     }
-    if (about.empty() && !cut) return;
-    std::string warning = about;
-    if (!cut) {
-        warning += "\n\nEverything it holds was read.";
+    if (stored > kept) {
+        std::string cut = about.empty()               ? file + " holds "
+                          : contents.uncounted > 0 ? "The first " + std::to_string(present) + " hold "
+                                                   : "It holds ";
+        cut += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) + " can be kept.";
+        about += about.empty() ? cut : "\n\n" + cut;
+    }
+    if (about.empty()) return;
+    std::string warning = about + "\n\n";
+    if (contents.leftOut() == 0) {
+        warning += "Everything it holds was read.";
     } else {
-        warning += about.empty() ? "The file " + currentFileName + " holds " : "\n\nIt holds ";
-        warning += std::to_string(stored) + " stored calculations; only " + std::to_string(MAX_SAVED) +
-                   " can be kept.\n\nStored calculations " + std::to_string(MAX_SAVED + 1) + " to " +
-                   std::to_string(stored) + " were not read.";
+        warning += "Read: " + calculations(kept + 1) + " (" +
+                   (kept > 0 ? storedRange(1, kept) + " and the one on screen" : std::string("the one on screen")) +
+                   ").\nLeft out: " + std::to_string(contents.leftOut()) + " (";
+        if (stored > kept) warning += storedRange(kept + 1, stored);
+        if (stored > kept && contents.uncounted > 0) {
+            warning += ", and the " + calculations(contents.uncounted);
+        } else if (contents.uncounted > 0) {
+            warning += contents.uncounted == 1 ? "the calculation" : "the calculations";
+        }
+        if (contents.uncounted > 0) warning += " after the first " + std::to_string(present);
+        warning += ").";
     }
     ui().messageBox(warning, "Warning-Open File", ui::MB_OK);
 }
@@ -236,7 +280,7 @@ void CalcFile::openCommand() {
     // that gave nothing to read, could not be shown whole, or could not be read at all
     // (too large, a folder, no right to read) would be written over by the next Save
     // without a question.
-    const std::string before = currentFileName;
+    const std::string before = currentFileName_;
     takeChosenName(openDialogName_);
     const OpenOutcome outcome = openCalcFile();
     if (outcome != OpenOutcome::Opened && outcome != OpenOutcome::Missing && outcome != OpenOutcome::BadFile)
@@ -244,7 +288,7 @@ void CalcFile::openCommand() {
 }
 
 void CalcFile::saveCommand() {
-    if (!currentFileName.empty()) {
+    if (!currentFileName_.empty()) {
         save();
         return;
     }
@@ -269,7 +313,7 @@ bool CalcFile::offerToSave() {
                                  ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
     if (answer == ui::IDNO) return true;
     if (answer != ui::IDYES) return false;  // Cancel, or the box closed without an answer
-    if (currentFileName.empty()) {
+    if (currentFileName_.empty()) {
         if (!chooseSaveFile()) return false;
         takeChosenName(saveDialogName_);
     }

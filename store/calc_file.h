@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,8 @@ class CalcFile {
 public:
     explicit CalcFile(SavedCalcs& calcs);
 
-    std::string currentFileName;
+    // The name of the file in use; empty until one is chosen.
+    const std::string& currentFileName() const { return currentFileName_; }
 
     void initFileDialogs(ui::Hwnd mainWindow);
     // Each returns true when a name was chosen; the name stays the dialog's proposal.
@@ -30,8 +32,9 @@ public:
     // read last spelled it: what writeCalcFile writes.
     std::string fileText() const;
     // Writes currentFileName; true when the file was written. A file there that is not
-    // a calculation file is replaced only when the person says so. A failure is
-    // reported, and the old file stays whole.
+    // a calculation file, or the one opened last when not all it holds was read, is
+    // replaced only when the person says so. A failure is reported, and the old file
+    // stays whole.
     bool writeCalcFile();
     // Reads currentFileName into store and sheet. Every refusal is reported and leaves
     // store and sheet as they were.
@@ -75,15 +78,25 @@ private:
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
-    bool mayReplace();  // asks before a file that is not a calculation file is written over
+    // Asks before a file that is not a calculation file, or was not read whole, is written over.
+    bool mayReplace();
     void warnAboutWhatWasRead(const CalcFileContents& contents);
     static std::size_t longestBoxText(std::string_view block);
 
     SavedCalcs& calcs_;
+    std::string currentFileName_;
     ui::Hwnd owner_ = 0;
     std::string openDialogName_;
     std::string saveDialogName_;
     FileSpelling spelling_;  // how the file read last spelled what it holds
+    // The file last opened, while it holds calculations that were left out and it has
+    // not been written since: a Save over it asks first.
+    struct PartlyRead {
+        std::string name;
+        int total = 0;    // calculations it holds
+        int leftOut = 0;  // of them not read
+    };
+    std::optional<PartlyRead> partlyRead_;
 };
 
 }  // namespace store

@@ -161,6 +161,7 @@ CalcFileContents parseCalcFile(std::string_view text, int keepStored) {
     // The first search from the start finds the header's line feeds; each later search
     // starts on the line feeds that closed the block before.
     std::size_t searchFrom = 0;
+    bool allSeen = false;  // the text ends within the blocks taken
     while (!counted || contents.present < contents.count) {
         std::size_t before = text.find("\n\n", searchFrom);
         if (before == std::string_view::npos) break;
@@ -176,12 +177,21 @@ CalcFileContents parseCalcFile(std::string_view text, int keepStored) {
             std::string_view rest = start < text.size() ? text.substr(start) : std::string_view();
             while (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
             if (!rest.empty()) take(rest);
+            allSeen = true;
             break;
         }
         take(text.substr(start, end - start));
         searchFrom = end;
     }
     contents.fewerThanCount = counted && contents.present < contents.count;
+    // Whatever follows the counted blocks: texts between runs of line feeds, as without a count.
+    for (std::size_t at = searchFrom; counted && !allSeen && !contents.fewerThanCount;) {
+        at = text.find_first_not_of('\n', at);
+        if (at == std::string_view::npos) break;
+        ++contents.uncounted;
+        at = text.find("\n\n", at);
+        if (at == std::string_view::npos) break;
+    }
     contents.blocks.reserve(kept.size() + 1);
     for (std::string_view block : kept) contents.blocks.emplace_back(block);
     if (contents.present > 0) contents.blocks.emplace_back(last);
@@ -264,9 +274,14 @@ std::string FileSpelling::read(std::string_view fileBytes) {
         } else {
             std::string decoded = decode(line);
             shown += decoded;
-            // "=" is a byte of its own in both spellings, so the part before it decodes alike.
-            if (std::size_t eq = line.find('='); eq != std::string_view::npos)
+            // "=" is a byte of its own in both spellings, so the part before it decodes
+            // alike. The input ends at the last "=" of its line, or at the first in a
+            // block without its "Saved:" line.
+            if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
                 remember(line.substr(0, eq), decode(line.substr(0, eq)));
+                if (std::size_t last = line.rfind('='); last != eq)
+                    remember(line.substr(0, last), decode(line.substr(0, last)));
+            }
             remember(line, std::move(decoded));
         }
         if (lf == std::string_view::npos) break;
@@ -280,7 +295,8 @@ std::string FileSpelling::writeLine(std::string_view line) const {
     if (isAscii(line)) return std::string(line);
     if (lines_.empty()) return encode(line);
     if (auto it = lines_.find(std::string(line)); it != lines_.end()) return it->second;
-    if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
+    // A restored input with a new answer: the answer holds no "=".
+    if (std::size_t eq = line.rfind('='); eq != std::string_view::npos) {
         if (auto it = lines_.find(std::string(line.substr(0, eq))); it != lines_.end())
             return it->second + encode(line.substr(eq));
     }

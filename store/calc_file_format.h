@@ -42,7 +42,11 @@ struct CalcFileContents {
     // empty when none was found.
     std::vector<std::string> blocks;
     bool fewerThanCount = false;  // the count promised more blocks than the text holds
+    int uncounted = 0;            // blocks after those the count covers, which are not read
     int stored() const { return present > 0 ? present - 1 : 0; }
+    int total() const { return present + uncounted; }  // every block the text holds
+    // Blocks the text holds that are not among those kept.
+    int leftOut() const { return total() - static_cast<int>(blocks.size()); }
     // False when not one block holds anything: such a file gives nothing to show.
     bool usable() const;
 };
@@ -51,7 +55,7 @@ struct CalcFileContents {
 // is laid out, so a file of 800 bytes or less reads as it always has. Without one, or
 // with 0, every block present is taken: the texts between runs of two or more line
 // feeds. A last block whose closing line feeds are missing (a cut-off file) is taken
-// as it stands.
+// as it stands. Blocks after those a count covers are only counted, the same way.
 CalcFileContents parseCalcFile(std::string_view text, int keepStored);
 
 // The Windows-1252 reading of bytes that are not UTF-8, and the way back.
@@ -62,9 +66,9 @@ public:
     // that write() would not give back as it stood is remembered.
     std::string read(std::string_view fileBytes);
     // A block as the file holds it. A line read from the file, also the part of one
-    // before its "=" (a restored input), goes back as it stood; anything else is
-    // written as a person's typing is: single-byte Windows-1252 where the character has
-    // a byte there, UTF-8 otherwise.
+    // before its first or last "=" (a restored input), goes back as it stood; anything
+    // else is written as a person's typing is: single-byte Windows-1252 where the
+    // character has a byte there, UTF-8 otherwise.
     std::string write(std::string_view shown) const;
     // The lines of the file read last are the only ones remembered.
     void forget() { lines_.clear(); }

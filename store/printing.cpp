@@ -119,8 +119,8 @@ void printHelpLines(ui::UiOps& ui, std::span<const Line> lines, ui::Hwnd owner, 
 
 std::vector<std::string> calculationPrintLines(const SavedCalcs& calcs) {
     std::vector<std::string> lines{"Calculator By Quor", ""};
-    for (int n = 1; n <= calcs.store.savedCount && n <= MAX_SAVED; ++n) {
-        appendLines(lines, calcs.store.savedBlocks[n]);
+    for (const std::string& block : calcs.blocks()) {
+        appendLines(lines, block);
         lines.emplace_back();
     }
     appendLines(lines, calcBlockBody(calcs.sheet()));

@@ -35,7 +35,7 @@ std::string idOf(const std::string& name, std::string_view extension) {
 // True when store and sheet hold nothing that a person would want back: no stored
 // calculation, and not a character in a box or the input.
 bool holdsNothing(const SavedCalcs& calcs) {
-    if (calcs.store.savedCount > 0) return false;
+    if (calcs.count() > 0) return false;
     const sheet::Sheet& sheet = calcs.sheet();
     return sheet.inputText().empty() && std::ranges::all_of(sheet.terms(), &std::string::empty);
 }
@@ -171,7 +171,7 @@ bool Recovery::catchUp(bool report) {
         return true;
     }
     std::string text = file_.fileText();
-    const std::string& name = file_.currentFileName;
+    const std::string& name = file_.currentFileName();
     if (written_ && text == writtenText_ && name == writtenName_) return true;
 
     std::string reason;

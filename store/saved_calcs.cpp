@@ -84,8 +84,20 @@ std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp) {
     return block;
 }
 
+std::string_view blockCalculation(std::string_view block) {
+    constexpr std::string_view SAVED_LINE = "Saved: ";
+    const std::size_t lastLineFeed = block.rfind('\n');
+    if (lastLineFeed != std::string_view::npos && block.substr(lastLineFeed + 1).starts_with(SAVED_LINE)) {
+        const std::size_t answer = block.rfind('=', lastLineFeed);
+        const std::size_t lineStart =
+            lastLineFeed == 0 ? 0 : block.rfind('\n', lastLineFeed - 1) + 1;  // npos + 1 is 0: the first line
+        if (answer != std::string_view::npos && answer >= lineStart) return block.substr(0, answer);
+    }
+    return block.substr(0, block.find('='));
+}
+
 BlockPieces splitBlock(std::string_view block) {
-    std::string_view calc = block.substr(0, block.find('='));
+    std::string_view calc = blockCalculation(block);
     BlockPieces pieces;
     std::string overflow;  // lines past the last box the sheet can show
     std::size_t start = 0;
@@ -138,7 +150,7 @@ void SavedCalcs::redrawMenuBar() {
 }
 
 bool SavedCalcs::saveCalculation() {
-    if (store.savedCount >= MAX_SAVED) {
+    if (count() >= MAX_SAVED) {
         std::string text = "You have saved the maximum number of calculations, ";
         appendInt(text, MAX_SAVED);
         text += ",\nUse clear calculations to start over";
@@ -146,29 +158,41 @@ bool SavedCalcs::saveCalculation() {
         return false;
     }
     ui::Hmenu menu = memoryMenu();
-    if (store.savedCount == 0) appendClearItems(menu);
-    appendRecallItem(menu, store.savedCount + 1);
+    if (blocks_.empty()) appendClearItems(menu);
+    appendRecallItem(menu, count() + 1);
     redrawMenuBar();
-    ++store.savedCount;
-    store.savedBlocks[store.savedCount] = currentBlock();
+    blocks_.push_back(currentBlock());
     return true;
 }
 
-void SavedCalcs::clearCalculations() {
+// The first separator goes, the second then stands at position 9.
+void SavedCalcs::removeMenuItems() {
     ui::UiOps& ops = ui();
     ui::Hmenu menu = memoryMenu();
-    // The first separator goes, the second then stands at position 9.
     ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS);
     ops.deleteMenuByPosition(menu, MEMORY_MENU_FIXED_ITEMS + 1);
     ops.deleteMenuById(menu, sheet::toInt(ID_CLEAR_CALCULATIONS));
-    for (int n = 1; n <= store.savedCount; ++n) ops.deleteMenuById(menu, sheet::toInt(recallCalcId(n)));
-    for (std::string& block : store.savedBlocks) std::string().swap(block);
-    store.savedCount = 0;
+    for (int n = 1; n <= count(); ++n) ops.deleteMenuById(menu, sheet::toInt(recallCalcId(n)));
+}
+
+void SavedCalcs::clearCalculations() {
+    removeMenuItems();
+    std::vector<std::string>().swap(blocks_);
     sheet_.clearTerms();
 }
 
+void SavedCalcs::replaceAll(std::vector<std::string> blocks) {
+    removeMenuItems();
+    if (blocks.size() > static_cast<std::size_t>(MAX_SAVED)) blocks.resize(MAX_SAVED);
+    blocks_ = std::move(blocks);
+    ui::Hmenu menu = memoryMenu();
+    if (!blocks_.empty()) appendClearItems(menu);
+    for (int n = 1; n <= count(); ++n) appendRecallItem(menu, n);
+    redrawMenuBar();
+}
+
 void SavedCalcs::recallCalculation(int n) {
-    if (n < 1 || n > store.savedCount) return;
+    if (n < 1 || n > count()) return;
     ui::UiOps& ops = ui();
     // Whatever the sheet shows would be replaced: a box, or anything in the input.
     if (sheet_.boxCount() > 0 || !ops.getText(sheet_.controls().inputBox, 2).empty()) {
@@ -178,16 +202,9 @@ void SavedCalcs::recallCalculation(int n) {
             "Overwrite?", ui::MB_YESNO | ui::MB_ICONHAND | ui::MB_DEFBUTTON2);
         if (answer != ui::IDYES) return;
     }
-    restoreSheetFromBlock(store.savedBlocks[n]);
+    restoreSheetFromBlock(blocks_[static_cast<std::size_t>(n - 1)]);
     sheet_.refreshResult();
     sheet_.focusInput();
-}
-
-void SavedCalcs::rebuildRecallMenu(int n) {
-    ui::Hmenu menu = memoryMenu();
-    if (n != 0) appendClearItems(menu);
-    for (int i = 1; i <= n; ++i) appendRecallItem(menu, i);
-    redrawMenuBar();
 }
 
 void SavedCalcs::restoreSheetFromBlock(std::string_view block) {

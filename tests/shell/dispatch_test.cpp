@@ -108,12 +108,12 @@ const CommandCase COMMAND_CASES[] = {
     {"Clear3StoresTheCalculationAndEmptiesTheSheet", 3, [](ShellTest& t) { t.type("12+5"); },
      [](ShellTest& t) {
          EXPECT_EQ(t.visible(), (Visible{{}, "", "0.00", "Fixed-2", "Degrees", 0, 190}));
-         EXPECT_EQ(t.window->savedCalcs().store.savedCount, 1);
+         EXPECT_EQ(t.window->savedCalcs().count(), 1);
      }},
     {"ClearSave6CarriesTheAnswerIntoTheInput", 6, [](ShellTest& t) { t.type("12+5"); },
      [](ShellTest& t) {
          EXPECT_EQ(t.visible(), (Visible{{}, "17.00", "17.00", "Fixed-2", "Degrees", 0, 190}));
-         EXPECT_EQ(t.window->savedCalcs().store.savedCount, 1);
+         EXPECT_EQ(t.window->savedCalcs().count(), 1);
      }},
     {"Radians4SwitchesTheAngleMode", 4, [](ShellTest& t) { t.type("asin1"); },
      [](ShellTest& t) {
@@ -145,7 +145,7 @@ const CommandCase COMMAND_CASES[] = {
          t.responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDNO);
      },
      [](ShellTest& t) {
-         EXPECT_EQ(t.window->savedCalcs().store.savedCount, 0);
+         EXPECT_EQ(t.window->savedCalcs().count(), 0);
          EXPECT_EQ(t.visible().input, "");
      }},
     {"Open32AsksForAFileToOpen", 32,
@@ -229,7 +229,7 @@ const CommandCase COMMAND_CASES[] = {
     displayCase("Fixed14Is114", 114, sheet::DisplayMode::Fixed14, "6.66666666666667", "Fixed-14"),
     {"ClearCalculations120EmptiesStoreAndMenu", 120, twoStoredCalculations,
      [](ShellTest& t) {
-         EXPECT_EQ(t.window->savedCalcs().store.savedCount, 0);
+         EXPECT_EQ(t.window->savedCalcs().count(), 0);
          const ui::Hmenu memory = t.ui.getSubMenu(t.window->menuBar(), 2);
          EXPECT_EQ(t.ui.menuItemCount(memory), 8);
      }},

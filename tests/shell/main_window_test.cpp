@@ -171,7 +171,7 @@ TEST_F(ShellTest, OnlyMenuAndButtonCodesReachTheCommands) {
     window->onCommand(sheet::toInt(sheet::ID_CLEAR_BUTTON), 0x100, 0);  // a focus notification, not a click
     window->onCommand(sheet::toInt(sheet::ID_CLEAR_BUTTON), 0x200, 0);
     EXPECT_EQ(visible(), before);
-    EXPECT_EQ(window->savedCalcs().store.savedCount, 0);
+    EXPECT_EQ(window->savedCalcs().count(), 0);
 }
 
 // Coming back to the window puts the caret into the input, wherever it was.

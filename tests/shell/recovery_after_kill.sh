@@ -123,7 +123,15 @@ echo "Yes: the result box reads $got"
 first=$app
 work=$(ls "$state"/run-*.qor)
 [ "$(printf '%s\n' "$work" | wc -l)" = 1 ] || fail "not one recovery file after Yes: $work"
+# The restored work is written again within a second of the Yes (the timer): wait
+# until the file has settled, or that catching up would look like the second start's.
 before=$(cat "$work")
+for _ in $(seq 30); do
+  sleep 0.2
+  now=$(cat "$work" 2>/dev/null || true)
+  [ "$now" = "$before" ] && [ "$(stat -c %Y "$work")" -lt "$(date +%s)" ] && break
+  before=$now
+done
 rm -f "${work%.qor}.lock"
 start
 mains() { xdotool search --onlyvisible --name '^Calculator by Quor' 2>/dev/null | wc -l; }

@@ -285,10 +285,10 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     EXPECT_EQ(second.input(), "+5");
     EXPECT_EQ(second.result(), "17.00");
     EXPECT_FALSE(second.sheet().isClean()) << "the close prompt will ask";
-    EXPECT_EQ(second.window->calcFile().currentFileName, inUse);
+    EXPECT_EQ(second.window->calcFile().currentFileName(), inUse);
     EXPECT_EQ(second.ui.getText(second.sheet().controls().fileNameBox), inUse);
-    ASSERT_EQ(second.window->savedCalcs().store.savedCount, 1);
-    EXPECT_EQ(second.window->savedCalcs().store.savedBlocks[1], std::string("1\u00B5\n+2=3.00\n") + STAMP);
+    ASSERT_EQ(second.window->savedCalcs().count(), 1);
+    EXPECT_EQ(second.window->savedCalcs().blocks()[0], std::string("1\u00B5\n+2=3.00\n") + STAMP);
     EXPECT_EQ(readFile(inUse), inUseText) << "the file in use is never touched";
 
     // The work is this run's own now, and the old file has gone.
@@ -441,7 +441,7 @@ TEST(RecoveryTwoRuns, SeveralEndedRunsAreOfferedNewestFirstAndAfterAYesTheOthers
         ui::IDYES, several + "2 of 3, the newest first, left a sheet of 2 terms, last changed 00:01 today" + others));
     next.start(state.path().string());
     EXPECT_EQ(next.input(), "+2");
-    EXPECT_EQ(next.window->calcFile().currentFileName, "");
+    EXPECT_EQ(next.window->calcFile().currentFileName(), "");
     next.responder.verifyDone();
     EXPECT_EQ(state.recoveries().size(), 2u) << "the oldest, and this run's own";
 

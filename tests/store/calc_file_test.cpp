@@ -59,7 +59,7 @@ protected:
         type("100-1");
     }
     std::vector<std::string> storedBlocks() const {
-        return {calcs.store.savedBlocks.begin() + 1, calcs.store.savedBlocks.begin() + 1 + calcs.store.savedCount};
+        return {calcs.blocks().begin(), calcs.blocks().end()};
     }
 
     TempFolder folder;
@@ -70,7 +70,7 @@ TEST_F(CalcFileTest, WritingGivesTheExactText) {
     std::string path = folder.file("Saved.qor");
     saveAs(path);
     EXPECT_EQ(readFile(path), TWO_STORED_TEXT);
-    EXPECT_EQ(file.currentFileName, path);
+    EXPECT_EQ(file.currentFileName(), path);
     EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
     EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(folder.names(), std::vector<std::string>{"Saved.qor"});  // no temporary left
@@ -88,7 +88,7 @@ TEST_F(CalcFileTest, ReadingALiteralFileGivesStoreMenuAndSheet) {
     EXPECT_EQ(result(), "99.00");
     EXPECT_TRUE(sheet.isClean());
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
-    EXPECT_EQ(file.currentFileName, DATA + "/two_stored.qor");
+    EXPECT_EQ(file.currentFileName(), DATA + "/two_stored.qor");
     EXPECT_EQ(responder.messageLines(), std::vector<std::string>{"Reminder: Do you want to save present calculation?"});
 }
 
@@ -110,7 +110,7 @@ TEST_F(CalcFileTest, WriteThenReadGivesTheSameState) {
     EXPECT_EQ(written.substr(0, 23), "Calculator by Quor 31\n\n");
 
     command(31);  // New Calculation
-    ASSERT_EQ(calcs.store.savedCount, 0);
+    ASSERT_EQ(calcs.count(), 0);
     open(path);
     EXPECT_EQ(storedBlocks(), blocks);
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
@@ -133,7 +133,7 @@ TEST_F(CalcFileTest, EmptyStoreWritesCountOneAndReadsBackNoClearItem) {
     EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n5\n+6=11.00\nSaved: 10/29/2007 3:05 PM\n\n");
     store("9");
     open(path);
-    EXPECT_EQ(calcs.store.savedCount, 0);
+    EXPECT_EQ(calcs.count(), 0);
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
     EXPECT_EQ(boxes(), std::vector<std::string>{"5"});
     EXPECT_EQ(input(), "+6");
@@ -176,6 +176,73 @@ TEST_F(CalcFileTest, LineFeedsInABoxDoNotSplitItsBlock) {
     EXPECT_EQ(input(), "5");
 }
 
+// What Save writes opens to the sheet that was saved (its boxes but the emptied ones,
+// its input as it stood), and saving that again writes the same bytes.
+TEST_F(CalcFileTest, SavedFileOpensToTheSameSheet) {
+    struct Row {
+        const char* name;
+        std::function<void(CalcFileTest&)> act;
+    };
+    const auto typeTerms = [](CalcFileTest& t, int terms) {
+        for (int n = 0; n < terms; ++n) t.type("1+");
+    };
+    const Row rows[] = {
+        {"a full column with its top box emptied keeps its input",
+         [&](CalcFileTest& t) {
+             typeTerms(t, 29);
+             t.ui.setText(t.sheet.box(29), "");
+             t.type("+");
+         }},
+        {"a column the screen kept short keeps its input on a taller screen",
+         [&](CalcFileTest& t) {
+             t.ui.setScreenSize({1024, 400});
+             typeTerms(t, 12);
+             t.ui.setScreenSize({1024, 768});
+         }},
+        {"an equals sign typed at the end stays in the input", [](CalcFileTest& t) { t.type("2+3="); }},
+        {"an equals sign in a box stays in the box",
+         [](CalcFileTest& t) {
+             t.type("5+2");
+             t.ui.setText(t.sheet.box(1), "5=3");
+         }},
+        {"an equals sign typed in the input pops with its term", [](CalcFileTest& t) { t.type("7-1=6-2"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        row.act(*this);
+        std::vector<std::string> shown;
+        for (const std::string& box : boxes())
+            if (!box.empty()) shown.push_back(box);
+        const std::string typed = input();
+        const std::string first = folder.file("first.qor");
+        const std::string second = folder.file("second.qor");
+        saveAs(first);
+        open(first);
+        EXPECT_EQ(boxes(), shown);
+        EXPECT_EQ(input(), typed);
+        saveAs(second);
+        EXPECT_EQ(readFile(second), readFile(first));
+    }
+}
+
+// Opened with room in its column, an input that had none stays as it is while other
+// boxes change, and pops as typing pops once the person types into it.
+TEST_F(CalcFileTest, OpenedInputPopsOnlyWhenTypedInto) {
+    const std::string path = folder.file("full.qor");
+    std::string text = "Calculator by Quor 1\n\n";
+    for (int n = 0; n < 28; ++n) text += "+1\n";
+    writeFile(path, text + "++=28.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    ui.setText(sheet.box(1), "+2");
+    EXPECT_EQ(sheet.boxCount(), 28);
+    EXPECT_EQ(input(), "++");
+    type("+");
+    EXPECT_EQ(sheet.boxCount(), 29);
+    EXPECT_EQ(ui.getText(sheet.box(1)), "++");
+    EXPECT_EQ(input(), "+");
+}
+
 // A wrong magic is refused before anything changes.
 TEST_F(CalcFileTest, WrongMagicIsABadFile) {
     struct Row {
@@ -204,7 +271,7 @@ TEST_F(CalcFileTest, WrongMagicIsABadFile) {
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
         EXPECT_EQ(memoryItems(), memoryItemsWith(1));
         EXPECT_EQ(input(), "4");
-        EXPECT_EQ(file.currentFileName, path);
+        EXPECT_EQ(file.currentFileName(), path);
     }
 }
 
@@ -220,7 +287,7 @@ TEST_F(CalcFileTest, MissingFileNamesThePathAndKeepsTheName) {
                              ui::IDOK, ui::MB_OK);
     command(32);
     responder.verifyDone();
-    EXPECT_EQ(calcs.store.savedCount, 1);
+    EXPECT_EQ(calcs.count(), 1);
     EXPECT_EQ(input(), "4");
     EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), path);
 
@@ -259,6 +326,8 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
     const std::string three = "3=3.00\nSaved: x";
     std::string manyBlocks;
     for (int n = 1; n <= 40; ++n) manyBlocks += std::to_string(n) + "=\n\n";
+    std::string hundredBlocks = manyBlocks;
+    for (int n = 41; n <= 100; ++n) hundredBlocks += std::to_string(n) + "=\n\n";
     const std::string longBlock = std::string(300, '1') + "\n+" + std::string(300, '2') + "=0";
     struct Row {
         const char* name;
@@ -286,18 +355,37 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
         {"cut-off last block is read as it stands",
          "Calculator by Quor 3\n\n" + one + "\n\n" + "2=2.00\nSav", 1, one, "2",
          "The file @ promised 3 calculations but holds 2.\n\nEverything it holds was read."},
-        {"count below the blocks present reads only the counted",
-         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2", std::nullopt},
+        {"count below the blocks present reads only the counted and says what was left out",
+         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n" + three + "\n\n", 1, one, "2",
+         "The file @ holds 3 calculations, but its count covers only the first 2.\n\n"
+         "Read: 2 calculations (stored calculation 1 and the one on screen).\n"
+         "Left out: 1 (the calculation after the first 2)."},
+        {"line feeds after the counted blocks are nothing left out",
+         "Calculator by Quor 2\n\n" + one + "\n\n" + two + "\n\n\n\n\n", 1, one, "2", std::nullopt},
+        {"a count of three digits is read from its first two",
+         "Calculator by Quor 100\n\n" + hundredBlocks, 9, "1=", "10",
+         "The file @ holds 100 calculations, but its count covers only the first 10.\n\n"
+         "Read: 10 calculations (stored calculations 1 to 9 and the one on screen).\n"
+         "Left out: 90 (the calculations after the first 10)."},
+        {"blocks past the count and past 30 stored are both left out",
+         "Calculator by Quor 40\n\n" + hundredBlocks, 30, "1=", "40",
+         "The file @ holds 100 calculations, but its count covers only the first 40.\n\n"
+         "The first 40 hold 39 stored calculations; only 30 can be kept.\n\n"
+         "Read: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 69 (stored calculations 31 to 39, and the 60 calculations after the first 40)."},
         {"count past 31 keeps 30 and the last", "Calculator by Quor 40\n\n" + manyBlocks, 30, "1=", "40",
          "The file @ holds 39 stored calculations; only 30 can be kept.\n\n"
-         "Stored calculations 31 to 39 were not read."},
+         "Read: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"fewer than a count past 31 does not claim all was read", "Calculator by Quor 45\n\n" + manyBlocks, 30, "1=",
          "40",
          "The file @ promised 45 calculations but holds 40.\n\nIt holds 39 stored calculations; only 30 can be "
-         "kept.\n\nStored calculations 31 to 39 were not read."},
+         "kept.\n\nRead: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"missing count past 31 does not claim all was read", "Calculator by Quor\n\n" + manyBlocks, 30, "1=", "40",
          "The file @ does not say how many calculations it holds; it holds 40.\n\nIt holds 39 stored calculations; "
-         "only 30 can be kept.\n\nStored calculations 31 to 39 were not read."},
+         "only 30 can be kept.\n\nRead: 31 calculations (stored calculations 1 to 30 and the one on screen).\n"
+         "Left out: 9 (stored calculations 31 to 39)."},
         {"block longer than a store entry is kept whole",
          "Calculator by Quor 2\n\n" + longBlock + "\n\n" + two + "\n\n", 1, longBlock, "2", std::nullopt},
     };
@@ -313,10 +401,10 @@ TEST_F(CalcFileTest, BadCountsReadWhatIsThere) {
         }
         command(32);
         responder.verifyDone();
-        EXPECT_EQ(calcs.store.savedCount, row.savedCount);
+        EXPECT_EQ(calcs.count(), row.savedCount);
         EXPECT_EQ(memoryItems(), memoryItemsWith(row.savedCount));
         if (row.savedCount > 0) {
-            EXPECT_EQ(calcs.store.savedBlocks[1], row.firstBlock);
+            EXPECT_EQ(calcs.blocks()[0], row.firstBlock);
         }
         EXPECT_EQ(input(), row.input);
         EXPECT_TRUE(sheet.isClean());
@@ -345,7 +433,7 @@ TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
 
     responder.expectFileDialog(Kind::Save, "Save File As", std::nullopt, expectRequest(Kind::Save, def));
     command(33);  // first Save of the run asks; Cancel writes nothing
-    EXPECT_EQ(file.currentFileName, "");
+    EXPECT_EQ(file.currentFileName(), "");
     responder.expectFileDialog(Kind::Save, "Save File As", saved, expectRequest(Kind::Save, def));
     command(34);
     responder.expectFileDialog(Kind::Open, "Open File", opened, expectRequest(Kind::Open, def));
@@ -355,7 +443,7 @@ TEST_F(CalcFileTest, DialogsProposeTheNameLastChosenInThem) {
     responder.expectFileDialog(Kind::Open, "Open File", std::nullopt, expectRequest(Kind::Open, opened));
     command(32);
     responder.verifyDone();
-    EXPECT_EQ(file.currentFileName, opened);
+    EXPECT_EQ(file.currentFileName(), opened);
 }
 
 #ifdef _WIN32
@@ -420,7 +508,7 @@ TEST_F(CalcFileTest, ClosePromptPaths) {
         std::error_code ec;
         std::filesystem::remove(named, ec);
         std::filesystem::remove(chosen, ec);
-        file.currentFileName = row.nameInUse;
+        file.takeChosenName(row.nameInUse);
         sheet.markClean();
         if (row.dirty) type("1");
         if (row.answer) {
@@ -593,7 +681,7 @@ TEST_F(CalcFileTest, FileWithNothingUsableIsRefused) {
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
         EXPECT_EQ(input(), "4");
         EXPECT_FALSE(sheet.isClean());
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
         EXPECT_EQ(ui.getText(sheet.controls().fileNameBox), kept);
         EXPECT_EQ(readFile(path), text);
     }
@@ -633,10 +721,10 @@ TEST_F(CalcFileTest, OpenSaysTheRealReason) {
                       ui::MB_OK);
         command(32);
         responder.verifyDone();
-        EXPECT_EQ(calcs.store.savedCount, 1);
+        EXPECT_EQ(calcs.count(), 1);
         // Save goes on writing the file in use: a file that could not be read, one that
         // starts like a calculation file among them, is never replaced unasked.
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
     }
     command(33);
     responder.verifyDone();
@@ -676,6 +764,9 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
          store::CalcFile::OpenOutcome::TooLong, "Error-Open File"},
         {"many small blocks", [&] { return repeated("Calculator by Quor\n\n", "1=1\nSaved: x\n\n"); },
          store::CalcFile::OpenOutcome::Opened, "Warning-Open File"},
+        {"many small blocks past their count",
+         [&] { return repeated("Calculator by Quor 1000000\n\n", "1=1\nSaved: x\n\n"); },
+         store::CalcFile::OpenOutcome::Opened, "Warning-Open File"},
     };
     const std::string path = folder.file("large.qor");
     for (const Row& row : rows) {
@@ -686,7 +777,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         // writing the file made, which 1.1 GB would.
         const std::size_t before = peakMemoryBytes();
         responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
-        file.currentFileName = path;
+        file.takeChosenName(path);
         auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(file.openCalcFile(), row.outcome);
         EXPECT_LT(std::chrono::steady_clock::now() - started, TIME_ALLOWED) << "too slow";
@@ -700,11 +791,14 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             responder.expectMessage(row.caption, ui::ScriptedResponder::anyText, ui::IDOK);
-            file.currentFileName = path;
+            file.takeChosenName(path);
             auto started = std::chrono::steady_clock::now();
             bool expected = file.openCalcFile() == row.outcome;
             bool quick = std::chrono::steady_clock::now() - started < TIME_ALLOWED;
-            _exit(!expected ? 1 : !quick ? 2 : 0);
+            // A failure of the responder's would stay in the child: the message is checked here.
+            const std::vector<std::string> shown = responder.messageLines();
+            bool told = shown.size() == 1 && shown[0].starts_with(std::string(row.caption) + ": ");
+            _exit(!expected ? 1 : !quick ? 2 : !told ? 3 : 0);
         }
         int status = 0;
         struct rusage used {};
@@ -712,6 +806,7 @@ TEST_F(CalcFileTest, LargeFilesOpenQuicklyInBoundedMemory) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(WEXITSTATUS(status), 1) << "another outcome";
         EXPECT_NE(WEXITSTATUS(status), 2) << "too slow";
+        EXPECT_NE(WEXITSTATUS(status), 3) << "another message, or none";
         const long grewKiB = used.ru_maxrss - before.ru_maxrss;
         EXPECT_LT(grewKiB, static_cast<long>(3 * size / 1024)) << "peak grew by " << grewKiB << " KiB";
 #endif
@@ -757,7 +852,7 @@ TEST_F(CalcFileTest, TextLongerThanABoxIsRefused) {
         command(32);
         responder.verifyDone();
         EXPECT_EQ(storedBlocks(), std::vector<std::string>{"55=55.00\nSaved: 10/29/2007 3:05 PM"});
-        EXPECT_EQ(file.currentFileName, kept);
+        EXPECT_EQ(file.currentFileName(), kept);
     }
     // As long as a box holds: read.
     writeFile(path, "Calculator by Quor 1\n\n" + std::string(limit, '\xB0') + "=0\n\n");
@@ -819,10 +914,85 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileThatIsNotACalculationFile) {
 
     // A calculation file is replaced as before, without a question.
     type("9");
-    file.currentFileName = notes;
+    file.takeChosenName(notes);
     command(33);
     responder.verifyDone();
     EXPECT_TRUE(readFile(notes).starts_with("Calculator by Quor 1\n\n89=89.00"));
+}
+
+// A file made elsewhere with more than the program keeps (here a count of three digits,
+// read from its first two): a save over it would lose what was left out, so every save
+// under its name asks first, until it is written or another file is opened.
+TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileNotReadWhole) {
+    std::string text = "Calculator by Quor 100\n\n";
+    for (int n = 1; n <= 100; ++n) text += std::to_string(n) + "=\n\n";
+    const std::string big = folder.file("big.qor");
+    writeFile(big, text);
+    const std::string other = folder.file("other.qor");
+    auto openBig = [&] {
+        expectOpenDialog(big);
+        responder.expectMessage("Warning-Open File", ui::ScriptedResponder::anyText, ui::IDOK);
+        command(32);
+    };
+    auto question = [this, &big](int answer) {
+        expectMessage("Save File",
+                      big + " holds 100 calculations, of which only 10 were read; the other 90 would be lost. "
+                            "Replace it?",
+                      answer, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
+    };
+
+    // No, on every way a save comes: nothing is written, the work stays and stays unsaved.
+    struct Row {
+        const char* name;
+        bool reminds;  // the close prompt's question comes first, answered Yes
+        std::function<void(CalcFileTest&)> act;
+    };
+    const Row rows[] = {
+        {"Save", false, [](CalcFileTest& t) { t.command(33); }},
+        {"the close prompt", true, [](CalcFileTest& t) { t.ui.userClose(t.mainWindow); }},
+        {"New Calculation", true, [](CalcFileTest& t) { t.command(31); }},
+        {"Open", true, [](CalcFileTest& t) { t.command(32); }},  // no file dialog: the open does not go on
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui::HeadlessUi& u = ui;
+        (void)u.runMessageLoop();  // forget an earlier quit
+        openBig();
+        type("5");
+        if (row.reminds)
+            expectMessage("Reminder", "Do you want to save present calculation?", ui::IDYES,
+                          ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
+        question(ui::IDNO);
+        row.act(*this);
+        responder.verifyDone();
+        EXPECT_EQ(readFile(big), text);
+        EXPECT_FALSE(sheet.isClean());
+        EXPECT_EQ(input(), "105");
+        EXPECT_EQ(calcs.count(), 9);
+        EXPECT_FALSE(ui.postedQuit().has_value());
+    }
+
+    // Save As to another name does not ask; the file not read whole still would.
+    saveAs(other);
+    EXPECT_TRUE(readFile(other).starts_with("Calculator by Quor 10\n\n"));
+    command(33);
+    responder.expectFileDialog(Kind::Save, "Save File As", big);
+    question(ui::IDYES);
+    command(34);
+    responder.verifyDone();
+    EXPECT_TRUE(readFile(big).starts_with("Calculator by Quor 10\n\n"));
+    EXPECT_TRUE(sheet.isClean());
+    // Written, it holds what is on screen: the next save does not ask.
+    type("1");
+    command(33);
+    responder.verifyDone();
+
+    // Nor after another file was opened.
+    writeFile(big, text);
+    openBig();
+    open(other);
+    saveAs(big);
+    EXPECT_TRUE(readFile(big).starts_with("Calculator by Quor 10\n\n"));
 }
 
 // A byte that is not UTF-8 is shown as the Windows-1252 character it stands for and
@@ -836,8 +1006,8 @@ TEST_F(CalcFileTest, BytesAbove127ComeBackByteForByte) {
     const std::string path = folder.file("bytes.qor");
     writeFile(path, text);
     open(path);
-    EXPECT_EQ(calcs.store.savedBlocks[1], "90\u00B0\n+5 \u20AC \u00E9t\u00E9=95.00\nSaved: 10/29/2007 3:05 PM");
-    EXPECT_EQ(calcs.store.savedBlocks[2], utf8);
+    EXPECT_EQ(calcs.blocks()[0], "90\u00B0\n+5 \u20AC \u00E9t\u00E9=95.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[1], utf8);
     EXPECT_EQ(boxes(), std::vector<std::string>{"7\u00B0"});
     EXPECT_EQ(input(), "\u201Cq\u201D\u00E9");
     command(33);
@@ -848,6 +1018,20 @@ TEST_F(CalcFileTest, BytesAbove127ComeBackByteForByte) {
     type("3\u00B0+\u20AC+\u03C0");
     command(33);
     EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n3\xB0\n+\x80\n+\xCF\x80=" + result() +
+                                  "\nSaved: 10/29/2007 3:05 PM\n\n");
+}
+
+// The answer is worked out again on opening; an input holding an "=" goes back as it
+// stood all the same, every byte of it.
+TEST_F(CalcFileTest, InputWithAnEqualsSignKeepsItsBytesUnderANewAnswer) {
+    const std::string typed = "2\xC2\xB0=\xC2\xB0";  // "°" in UTF-8 on both sides of the "="
+    const std::string path = folder.file("equals.qor");
+    writeFile(path, "Calculator by Quor 1\n\n1\n+" + typed + "=99.00\nSaved: 10/29/2007 3:05 PM\n\n");
+    open(path);
+    EXPECT_EQ(input(), "+2\u00B0=\u00B0");
+    ASSERT_NE(result(), "99.00");
+    command(33);
+    EXPECT_EQ(readFile(path), "Calculator by Quor 1\n\n1\n+" + typed + "=" + result() +
                                   "\nSaved: 10/29/2007 3:05 PM\n\n");
 }
 

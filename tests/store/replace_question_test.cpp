@@ -53,7 +53,7 @@ TEST_F(ReplaceQuestion, NewCalculationAndOpenAskLikeTheClosePrompt) {
             if (!row.writable) writeFile(folder.file("plain"), "a plain file");
             std::error_code ec;
             std::filesystem::remove(target, ec);
-            file.currentFileName = row.named ? target : "";
+            file.takeChosenName(row.named ? target : "");
             if (!row.dirty) sheet.markClean();
 
             if (row.answer)
@@ -70,11 +70,11 @@ TEST_F(ReplaceQuestion, NewCalculationAndOpenAskLikeTheClosePrompt) {
             const bool saved = row.answer == ui::IDYES && row.goesOn;
             EXPECT_EQ(std::filesystem::exists(target, ec), saved);
             if (row.goesOn && command == store::ID_NEW_CALCULATION) {
-                EXPECT_EQ(calcs.store.savedCount, 0);
+                EXPECT_EQ(calcs.count(), 0);
                 EXPECT_TRUE(boxes().empty());
                 EXPECT_EQ(input(), "");
             } else {
-                EXPECT_EQ(calcs.store.savedCount, 1);
+                EXPECT_EQ(calcs.count(), 1);
                 EXPECT_EQ(boxes(), std::vector<std::string>{"7"});
                 EXPECT_EQ(input(), "+8");
                 EXPECT_EQ(result(), "15.00");

@@ -53,8 +53,8 @@ TEST_F(SavedCalcsTest, BlockIsBuiltToTheByte) {
         calcs.clearCalculations();
         row.act(*this);
         clear();
-        ASSERT_EQ(calcs.store.savedCount, 1);
-        EXPECT_EQ(calcs.store.savedBlocks[1], row.block);
+        ASSERT_EQ(calcs.count(), 1);
+        EXPECT_EQ(calcs.blocks()[0], row.block);
     }
 }
 
@@ -73,7 +73,7 @@ TEST_F(SavedCalcsTest, LongBlockIsKeptAndRestoredWhole) {
     for (const std::string& t : terms) expected += t + "\n";
     expected += "+1=" + shown + "\nSaved: 10/29/2007 3:05 PM";
     ASSERT_GT(expected.size(), 499u);
-    EXPECT_EQ(calcs.store.savedBlocks[1], expected);
+    EXPECT_EQ(calcs.blocks()[0], expected);
 
     command(121);
     EXPECT_EQ(boxes(), terms);
@@ -90,7 +90,7 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     for (int n = 11; n <= 30; ++n) store(std::to_string(n));
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
     EXPECT_EQ(memoryItems().back(), "Recall Calc &30 #150");
-    EXPECT_EQ(calcs.store.savedBlocks[30], "30=30.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[29], "30=30.00\nSaved: 10/29/2007 3:05 PM");
 
     // The 31st is refused with the limit message, and the sheet keeps it.
     expectMessage("At Limit",
@@ -100,7 +100,7 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     type("31+1");
     clear();
     responder.verifyDone();
-    EXPECT_EQ(calcs.store.savedCount, 30);
+    EXPECT_EQ(calcs.count(), 30);
     EXPECT_EQ(memoryItems(), memoryItemsWith(30));
     EXPECT_EQ(boxes(), std::vector<std::string>{"31"});
     EXPECT_EQ(input(), "+1");
@@ -108,12 +108,12 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
 
     command(store::ID_CLEAR_CALCULATIONS);
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
-    EXPECT_EQ(calcs.store.savedCount, 0);
+    EXPECT_EQ(calcs.count(), 0);
 
     // Numbering starts over.
     store("7");
     EXPECT_EQ(memoryItems(), memoryItemsWith(1));
-    EXPECT_EQ(calcs.store.savedBlocks[1], "7=7.00\nSaved: 10/29/2007 3:05 PM");
+    EXPECT_EQ(calcs.blocks()[0], "7=7.00\nSaved: 10/29/2007 3:05 PM");
 }
 
 TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
@@ -142,7 +142,7 @@ TEST_F(SavedCalcsTest, RecallIntoAnEmptySheetAsksNothing) {
     EXPECT_EQ(input(), "+3");
     EXPECT_EQ(result(), "6.00");
     EXPECT_FALSE(sheet.isClean());
-    EXPECT_EQ(calcs.store.savedCount, 1);  // the block stays for another recall
+    EXPECT_EQ(calcs.count(), 1);  // the block stays for another recall
     EXPECT_EQ(ui.children(mainWindow, sheet::toInt(sheet::ID_POPUP_BOX)).size(), 2u);
 }
 
@@ -197,8 +197,40 @@ TEST_F(SavedCalcsTest, RecallOfFiveTermsRebuildsTheColumn) {
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
 }
 
-// The restore reads up to the first "="; lines past the last box join the input.
-TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
+// A recall shows the calculation as it was stored: its boxes but the emptied ones, and
+// its input as it stood, even where the column now has room for it to pop.
+TEST_F(SavedCalcsTest, RecallShowsTheCalculationAsStored) {
+    struct Row {
+        const char* name;
+        std::function<void(SavedCalcsTest&)> act;
+    };
+    const Row rows[] = {
+        {"a full column with its top box emptied",
+         [](SavedCalcsTest& t) {
+             for (int n = 0; n < 29; ++n) t.type("1+");
+             t.ui.setText(t.sheet.box(29), "");
+             t.type("+");
+         }},
+        {"an equals sign at the end of the input", [](SavedCalcsTest& t) { t.type("2+3="); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        calcs.clearCalculations();
+        row.act(*this);
+        std::vector<std::string> shown;
+        for (const std::string& box : boxes())
+            if (!box.empty()) shown.push_back(box);
+        const std::string typed = input();
+        clear();
+        command(121);
+        EXPECT_EQ(boxes(), shown);
+        EXPECT_EQ(input(), typed);
+    }
+}
+
+// The restore reads up to the "=" of the answer: the last one before the "Saved:" line,
+// else the first; lines past the last box join the input.
+TEST_F(SavedCalcsTest, RestoreSplitsBlockAtTheAnswersEquals) {
     struct Row {
         const char* name;
         std::string block;
@@ -212,7 +244,9 @@ TEST_F(SavedCalcsTest, RestoreSplitsBlockAtFirstEquals) {
     for (int i = 0; i < 28; ++i) twentyNine.push_back("+1");
     const Row rows[] = {
         {"stored answer and saved line unused", "7\n+2=99\nSaved: 1/1/2000 0:00 AM", {"7"}, "+2", "9.00"},
-        {"equals inside a term cuts the restore there", "12\n+3=4\n+5=17", {"12"}, "+3", "15.00"},
+        {"without a saved line the first equals cuts the restore there", "12\n+3=4\n+5=17", {"12"}, "+3", "15.00"},
+        {"an equals sign before the answer stays in the input", "2\n+3==5.00\nSaved: x", {"2"}, "+3=", "5.00"},
+        {"an equals sign in a term stays in its box", "5=3\n+2=5.00\nSaved: x", {"5=3"}, "+2", "5.00"},
         {"no terms", "6*7=\nSaved: x", {}, "6*7", "42.00"},
         {"no equals takes the whole text", "2\n+3", {"2"}, "+3", "5.00"},
         {"lines past 29 boxes join the input", thirtyOneLines + "=", twentyNine, "+1+1", "31.00"},
