@@ -4,9 +4,10 @@
 // classic message-based windowing system: integer handles, control ids, WM_COMMAND
 // with a notification code, EN_CHANGE, WM_CLOSE, menus addressed by position and
 // id, message boxes that answer IDYES/IDNO/IDCANCEL. This header is the whole
-// surface it may use. Back ends: platform/headless (in memory, for tests) and
-// platform/qt (Qt 6 Widgets), both keeping their windows and menus in the one
-// toolkit-free table of platform/common. No toolkit type appears here.
+// surface it may use. Back ends: platform/headless (in memory, for tests),
+// platform/qt (Qt 6 Widgets) and platform/win32 (the Windows API), all three keeping
+// their windows and menus in the one toolkit-free table of platform/common. No
+// toolkit type appears here.
 //
 // Promises every back end keeps (the contract tests hold them to it):
 //  - setText on an edit control notifies its parent's WindowProc with
