@@ -176,6 +176,8 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
         w->editProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Impl::editSubclassProc)));
         SetPropW(w->hwnd, L"CalcByQuorEdit", reinterpret_cast<HANDLE>(w->editProc));
+        // The layer's limit, not the EDIT class's own (30,000 under Wine).
+        if (!(style & ES_MULTILINE)) setMaxLength(w->handle, MAX_BOX_TEXT);
     }
     return w->handle;
 }
@@ -294,9 +296,9 @@ std::string Win32Ui::getText(Hwnd h, int limit) const { return limitedText(getTe
 void Win32Ui::setMaxLength(Hwnd h, int maxChars) {
     WinWindow* w = d_->window(h);
     if (!w || !w->isEdit()) return;
-    w->maxLength = std::max(maxChars, 0);
-    SendMessageW(w->hwnd, EM_LIMITTEXT, static_cast<WPARAM>(w->maxLength), 0);
-    // EM_LIMITTEXT leaves a longer text as it is: the box must hold no more.
+    w->maxLength = boxLimit(maxChars);
+    SendMessageW(w->hwnd, EM_SETLIMITTEXT, static_cast<WPARAM>(w->maxLength), 0);
+    // EM_SETLIMITTEXT leaves a longer text as it is: the box must hold no more.
     const std::wstring text = windowText(w->hwnd);
     if (w->maxLength > 0 && text.size() > static_cast<std::size_t>(w->maxLength))
         d_->writeQuietly(*w, text.substr(0, static_cast<std::size_t>(w->maxLength)));

@@ -329,6 +329,39 @@ TEST_P(UiContract, MaximumLengthRefusesTypingAndPastingBeyondIt) {
     ui->setText(input, "123456");
     EXPECT_EQ(ui->getText(input), "1234") << "the box never holds more than it shows";
     EXPECT_EQ(proc.changesOf(input), 6);
+
+    ui->setText(input, "90\u00B0\u00B0\u00B0");
+    EXPECT_EQ(ui->getText(input), "90\u00B0\u00B0") << "the limit counts characters, not bytes";
+}
+
+// Every box holds MAX_BOX_TEXT characters, the layer's limit that the window code
+// checks a paste against, and not one more: what the procedure lets through is all
+// there, or cut at that limit, never at the toolkit's own.
+TEST_P(UiContract, EveryBoxHoldsTheLayersLimitAndNoMore) {
+    const std::string full(MAX_BOX_TEXT, '1');
+    const auto length = [&] { return ui->getText(input).size(); };
+    ASSERT_TRUE(ui->setClipboardText(full));
+    ui->paste(input);
+    EXPECT_EQ(length(), full.size()) << "a paste of the limit goes in whole";
+    backend->type(input, "2");
+    EXPECT_EQ(length(), full.size()) << "a full box takes no key";
+    EXPECT_EQ(proc.changesOf(input), 1);
+
+    ASSERT_TRUE(ui->setClipboardText(full + "2"));
+    backend->select(input, 0, MAX_BOX_TEXT);
+    backend->pasteKeys(input);
+    ASSERT_EQ(proc.pastes.size(), 2u);
+    EXPECT_EQ(proc.pastes.back().text.size(), full.size() + 1) << "the procedure is asked with the whole text";
+    EXPECT_EQ(length(), full.size()) << "one character past the limit is cut";
+    EXPECT_EQ(ui->getText(input).find('2'), std::string::npos);
+
+    ui->setMaxLength(input, 4);
+    ui->setMaxLength(input, 0);  // the layer's limit again
+    ui->setText(input, full + "2");
+    EXPECT_EQ(length(), full.size());
+    const Hwnd box = makeEdit(12);
+    ui->setText(box, full + "2");
+    EXPECT_EQ(ui->getText(box).size(), full.size()) << "a new box has the limit from the start";
 }
 
 TEST_P(UiContract, FocusGoesWhereItIsSet) {
