@@ -8,8 +8,18 @@
 namespace ui {
 
 int Win32Responder::messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) {
-    // No owner: the main window stays usable while the box is open.
-    return MessageBoxW(nullptr, withCrLf(wide(text)).c_str(), wide(caption).c_str(), flags | MB_SETFOREGROUND);
+    // No owner: the main window stays usable while the box is open. But when a box with
+    // no owner goes, the system hands the keyboard to the window under it, which may be
+    // an open help window (one the calculator owns lies above it): the keyboard goes
+    // back where it was when the box came.
+    const HWND active = GetActiveWindow(), focus = GetFocus();
+    const int answer =
+        MessageBoxW(nullptr, withCrLf(wide(text)).c_str(), wide(caption).c_str(), flags | MB_SETFOREGROUND);
+    if (IsWindow(active) && GetActiveWindow() != active) {
+        SetActiveWindow(active);
+        if (IsWindow(focus) && GetAncestor(focus, GA_ROOT) == active) SetFocus(focus);
+    }
+    return answer;
 }
 
 namespace {
