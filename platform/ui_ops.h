@@ -4,9 +4,10 @@
 // classic message-based windowing system: integer handles, control ids, WM_COMMAND
 // with a notification code, EN_CHANGE, WM_CLOSE, menus addressed by position and
 // id, message boxes that answer IDYES/IDNO/IDCANCEL. This header is the whole
-// surface it may use. Back ends: platform/headless (in memory, for tests) and
-// platform/qt (Qt 6 Widgets), both keeping their windows and menus in the one
-// toolkit-free table of platform/common. No toolkit type appears here.
+// surface it may use. Back ends: platform/headless (in memory, for tests),
+// platform/qt (Qt 6 Widgets) and platform/win32 (the Windows API), all three keeping
+// their windows and menus in the one toolkit-free table of platform/common. No
+// toolkit type appears here.
 //
 // Promises every back end keeps (the contract tests hold them to it):
 //  - setText on an edit control notifies its parent's WindowProc with
@@ -26,8 +27,10 @@
 //  - Everything that waits for a person goes through the installed Responder.
 //  - A notice (showNotice) waits for nobody and leaves the focus and the active
 //    window where they were: every key typed after it goes on into the same box.
-//  - An edit control never holds more than its maximum length: setText and
-//    setMaxLength cut a longer text to it, so what the box shows is all it holds.
+//  - A single-line edit control holds MAX_BOX_TEXT characters unless setMaxLength
+//    gives it fewer, and never more than its maximum length: typing and pasting stop
+//    there, setText and setMaxLength cut a longer text to it, so what the box shows
+//    is all it holds.
 //  - Cut and paste through this interface notify once when they change the text,
 //    and not at all when they change nothing (an empty clipboard, a full box).
 //  - A top-level window is told onSize(client width, height) when it is first
@@ -78,6 +81,12 @@ enum : std::uint32_t {
     ES_READONLY = 0x0800,
     SS_CENTER = 0x0001,
 };
+
+// The most characters a single-line edit box holds, counted as the toolkits count them
+// (UTF-16 units). Every back end gives each box this limit itself, so that the window
+// code, which checks a paste against it, and the box agree (a toolkit's own default
+// may be less: 30,000 for Wine's EDIT).
+inline constexpr int MAX_BOX_TEXT = 32767;
 
 // Notification codes carried by onCommand.
 inline constexpr int CODE_COMMAND = 0;  // a menu item or a button
@@ -274,7 +283,8 @@ public:
     virtual std::string getText(Hwnd h) const = 0;
     // At most limit - 1 characters.
     virtual std::string getText(Hwnd h, int limit) const = 0;
-    // The most characters an edit control accepts from typing and pasting; 0 for no limit.
+    // The most characters an edit control accepts from typing and pasting, at most
+    // MAX_BOX_TEXT; 0 gives it MAX_BOX_TEXT again.
     virtual void setMaxLength(Hwnd h, int maxChars) = 0;
     virtual void keyRight(Hwnd h) = 0;
     virtual void dropSelection(Hwnd h) = 0;

@@ -25,9 +25,9 @@ namespace sheet {
 
 inline constexpr int MAX_POPUP = 30;  // nextPopup never exceeds this: at most 29 boxes
 inline constexpr int MAX_TERMS = MAX_POPUP - 1;  // the pop-up boxes (terms) a sheet can show
-// The most characters an edit box holds, as the platforms count them (UTF-16 units): the
-// toolkits' own limit for a box without one of its own. A longer text is cut there.
-inline constexpr std::size_t MAX_BOX_TEXT = 32767;
+// The most characters an edit box holds (UTF-16 units): the window layer's limit, which
+// every back end gives each box. A longer text is cut there.
+inline constexpr std::size_t MAX_BOX_TEXT = ui::MAX_BOX_TEXT;
 // How many of those units a UTF-8 text takes.
 std::size_t boxLength(std::string_view text);
 

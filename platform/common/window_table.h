@@ -10,6 +10,7 @@
 // (and MenuRecord) to hold its widgets, and takes them down when WindowHooks says.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,5 +177,8 @@ private:
 // At most limit - 1 bytes of text, never ending inside a UTF-8 sequence: what
 // getText(h, limit) answers.
 std::string limitedText(std::string_view text, int limit);
+// The limit of a box given setMaxLength(maxChars): never more than the layer's
+// MAX_BOX_TEXT, which 0 (or less) gives.
+inline int boxLimit(int maxChars) { return maxChars > 0 ? std::min(maxChars, MAX_BOX_TEXT) : MAX_BOX_TEXT; }
 
 }  // namespace ui

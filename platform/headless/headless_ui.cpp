@@ -5,6 +5,33 @@
 
 namespace ui {
 
+namespace {
+
+// The length of a text as a box counts it, in UTF-16 units: a character past the first
+// 65,536 takes two. A lone continuation byte (a character typed a byte at a time)
+// takes none.
+int unitsOf(unsigned char lead) { return (lead & 0xC0) == 0x80 ? 0 : lead >= 0xF0 ? 2 : 1; }
+
+int unitsOf(std::string_view text) {
+    int units = 0;
+    for (const char c : text) units += unitsOf(static_cast<unsigned char>(c));
+    return units;
+}
+
+// How many bytes of text, in whole characters, take at most units.
+std::size_t bytesWithin(std::string_view text, int units) {
+    std::size_t at = 0;
+    for (int used = 0; at < text.size();) {
+        used += unitsOf(static_cast<unsigned char>(text[at]));
+        if (used > units) break;
+        ++at;
+        while (at < text.size() && unitsOf(static_cast<unsigned char>(text[at])) == 0) ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
 // The state that the platform keeps in its own controls.
 struct HeadlessUi::Window : WindowRecord {
     std::string text;
@@ -13,7 +40,7 @@ struct HeadlessUi::Window : WindowRecord {
     bool shownOnce = false;
     int caret = 0;
     int anchor = 0;  // the selection is [min(anchor, caret), max(anchor, caret))
-    int maxLength = 0;
+    int maxLength = 0;  // in UTF-16 units, as the real boxes count; 0 for none (a multi-line box)
     std::optional<Icon> icon;
     int invalidated = 0;
     int menuBarDrawn = 0;
@@ -26,7 +53,7 @@ struct HeadlessUi::Window : WindowRecord {
     int selStart() const { return std::min(anchor, caret); }
     int selEnd() const { return std::max(anchor, caret); }
     void clampToMax() {
-        if (maxLength > 0 && static_cast<int>(text.size()) > maxLength) text.resize(static_cast<std::size_t>(maxLength));
+        if (maxLength > 0) text.resize(bytesWithin(text, maxLength));
         const int n = static_cast<int>(text.size());
         caret = std::min(caret, n);
         anchor = std::min(anchor, n);
@@ -110,6 +137,10 @@ Hwnd HeadlessUi::createControl(ControlClass cls, std::string_view text, std::uin
     w->text = std::string(text);
     w->rect = rect;
     w->visible = (style & WS_VISIBLE) != 0;
+    if (cls == ControlClass::Edit && !(style & ES_MULTILINE)) {
+        w->maxLength = MAX_BOX_TEXT;
+        w->clampToMax();
+    }
     return w->handle;
 }
 
@@ -184,7 +215,7 @@ std::string HeadlessUi::getText(Hwnd h, int limit) const {
 void HeadlessUi::setMaxLength(Hwnd h, int maxChars) {
     Window* w = findEdit(h);
     if (!w) return;
-    w->maxLength = std::max(0, maxChars);
+    w->maxLength = boxLimit(maxChars);
     w->clampToMax();
 }
 
@@ -221,9 +252,10 @@ bool HeadlessUi::replaceSelection(Window& w, std::string_view text) {
     const int start = w.selStart(), end = w.selEnd();
     std::string insert(text);
     if (w.maxLength > 0) {
-        const int room = w.maxLength - (static_cast<int>(w.text.size()) - (end - start));
-        if (room <= 0) insert.clear();
-        else if (static_cast<int>(insert.size()) > room) insert.resize(static_cast<std::size_t>(room));
+        const std::string_view selected = std::string_view(w.text).substr(static_cast<std::size_t>(start),
+                                                                          static_cast<std::size_t>(end - start));
+        const int room = w.maxLength - (unitsOf(w.text) - unitsOf(selected));
+        insert.resize(room > 0 ? bytesWithin(insert, room) : 0);
     }
     if (start == end && insert.empty()) return false;
     const std::string before = w.text;

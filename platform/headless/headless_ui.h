@@ -116,7 +116,7 @@ public:
     const Icon* icon(Hwnd h) const;
     int caret(Hwnd h) const;
     std::pair<int, int> selection(Hwnd h) const;  // [start, end); start == end when none
-    int maxLength(Hwnd h) const;                  // 0: no limit
+    int maxLength(Hwnd h) const;                  // in UTF-16 units; 0: no limit (a multi-line box)
     // The tooltip of the mark that control h carries, or nothing when it has none.
     std::optional<std::string> mark(Hwnd h) const;
     int invalidateCount(Hwnd h) const;

@@ -388,7 +388,7 @@ std::string QtUi::getText(Hwnd h, int limit) const { return limitedText(getText(
 void QtUi::setMaxLength(Hwnd h, int maxChars) {
     if (QLineEdit* e = d_->lineEdit(h)) {
         const OwnEdit own = d_->ownEdit();
-        e->setMaxLength(maxChars > 0 ? maxChars : 32767);
+        e->setMaxLength(boxLimit(maxChars));
     }
 }
 

@@ -316,6 +316,7 @@ QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<vo
     e->setFrame((style & WS_BORDER) != 0);
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     e->setReadOnly((style & ES_READONLY) != 0);
+    e->setMaxLength(MAX_BOX_TEXT);  // the layer's limit, whatever QLineEdit's own
     if (style & ES_READONLY) {
         // A read-only box shows the grey of a static, as the platform draws it.
         QPalette pal = e->palette();

@@ -8,8 +8,8 @@
 // SetWindowText on a single-line edit (even for an unchanged text) but not on a
 // multiline one, so the back end swallows the system's notification for its own
 // writes and calls the procedure itself, once; typing, cut and paste notify through
-// the system's EN_CHANGE. <windows.h> stays inside the .cpp: its names clash with
-// this layer's.
+// the system's EN_CHANGE. <windows.h> stays inside platform/win32 (its private
+// headers and its .cpp files): its names clash with this layer's.
 //
 // One Win32Ui per process (the window procedure finds it through a static pointer).
 // setResponder(nullptr) puts the real dialogs back.

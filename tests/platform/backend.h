@@ -1,5 +1,6 @@
 // What the contract tests need of a back end beyond UiOps: the hands of a person
-// (typing, selecting, clicking, choosing a menu item) and a look at the caret.
+// (typing, selecting, clicking, choosing a menu item, closing a window) and a look at
+// the caret and at what is shown.
 #pragma once
 
 #include <functional>
@@ -39,6 +40,11 @@ public:
     virtual void pressEscape() = 0;
     // The person closes a notice with its OK button.
     virtual void closeNoticeByHand(ui::Hwnd notice) = 0;
+    // The person closes a top-level window with its close box, as the window system
+    // tells the program of it.
+    virtual void closeByHand(ui::Hwnd window) = 0;
+    // Whether a top-level window is shown on the screen.
+    virtual bool shown(ui::Hwnd window) = 0;
     // Presses keys ("Ctrl+Shift+S", "F1") with the window active and its focused box
     // taking them.
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;

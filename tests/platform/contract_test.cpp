@@ -1,6 +1,7 @@
 // The promises of the UI-operations layer that the window code relies on, held
-// against every back end. The same source runs over the in-memory back end and
-// over the Qt back end.
+// against every back end. The same source runs over each of the three: the in-memory
+// back end and the Qt back end under CTest, the Win32 back end under Wine
+// (tests/wine/contract.sh). Each one's hands (backend.h) act as a person's do.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ struct Recorder : WindowProc {
     std::vector<Command> commands;
     std::function<void(const Command&)> whileNotified;
     bool keepOnClose = false;
+    std::function<void()> whileClose;
     int closes = 0, destroys = 0;
     std::vector<Hwnd> created;
     std::vector<bool> existedAtCreate;
@@ -56,6 +58,7 @@ struct Recorder : WindowProc {
     }
     bool onClose() override {
         ++closes;
+        if (whileClose) whileClose();
         return keepOnClose;
     }
     void onCreate(Hwnd self) override {
@@ -326,6 +329,39 @@ TEST_P(UiContract, MaximumLengthRefusesTypingAndPastingBeyondIt) {
     ui->setText(input, "123456");
     EXPECT_EQ(ui->getText(input), "1234") << "the box never holds more than it shows";
     EXPECT_EQ(proc.changesOf(input), 6);
+
+    ui->setText(input, "90\u00B0\u00B0\u00B0");
+    EXPECT_EQ(ui->getText(input), "90\u00B0\u00B0") << "the limit counts characters, not bytes";
+}
+
+// Every box holds MAX_BOX_TEXT characters, the layer's limit that the window code
+// checks a paste against, and not one more: what the procedure lets through is all
+// there, or cut at that limit, never at the toolkit's own.
+TEST_P(UiContract, EveryBoxHoldsTheLayersLimitAndNoMore) {
+    const std::string full(MAX_BOX_TEXT, '1');
+    const auto length = [&] { return ui->getText(input).size(); };
+    ASSERT_TRUE(ui->setClipboardText(full));
+    ui->paste(input);
+    EXPECT_EQ(length(), full.size()) << "a paste of the limit goes in whole";
+    backend->type(input, "2");
+    EXPECT_EQ(length(), full.size()) << "a full box takes no key";
+    EXPECT_EQ(proc.changesOf(input), 1);
+
+    ASSERT_TRUE(ui->setClipboardText(full + "2"));
+    backend->select(input, 0, MAX_BOX_TEXT);
+    backend->pasteKeys(input);
+    ASSERT_EQ(proc.pastes.size(), 2u);
+    EXPECT_EQ(proc.pastes.back().text.size(), full.size() + 1) << "the procedure is asked with the whole text";
+    EXPECT_EQ(length(), full.size()) << "one character past the limit is cut";
+    EXPECT_EQ(ui->getText(input).find('2'), std::string::npos);
+
+    ui->setMaxLength(input, 4);
+    ui->setMaxLength(input, 0);  // the layer's limit again
+    ui->setText(input, full + "2");
+    EXPECT_EQ(length(), full.size());
+    const Hwnd box = makeEdit(12);
+    ui->setText(box, full + "2");
+    EXPECT_EQ(ui->getText(box).size(), full.size()) << "a new box has the limit from the start";
 }
 
 TEST_P(UiContract, FocusGoesWhereItIsSet) {
@@ -686,25 +722,55 @@ TEST_P(UiContract, CallsToTheNullHandleDoNothing) {
     EXPECT_EQ(proc.closes, 0);
 }
 
+// A window closes by the program's call or by a person's hand (the close box, Alt+F4,
+// as the window system reports them); either way its procedure decides.
 TEST_P(UiContract, CloseAsksTheWindowProcedureWhichMayKeepTheWindow) {
-    Recorder help;
-    help.ui = ui;
-    const Hwnd w = ui->createWindow("Instructions", WS_OVERLAPPEDWINDOW, {50, 215, 640, 150}, window, &help,
-                                    {255, 255, 255});
-    const Hwnd text = ui->createControl(ControlClass::Edit, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
-                                        {0, 0, 0, 0}, w, 302);
-    help.keepOnClose = true;
-    ui->close(w);
-    EXPECT_TRUE(ui->isWindow(w));
-    help.keepOnClose = false;
-    ui->close(w);
-    backend->settle();
-    EXPECT_FALSE(ui->isWindow(w));
-    EXPECT_FALSE(ui->isWindow(text));
-    EXPECT_EQ(help.closes, 2);
-    EXPECT_EQ(help.destroys, 1);
-    EXPECT_TRUE(ui->isWindow(window)) << "closing a help window leaves the main window";
+    const std::pair<const char*, std::function<void(Hwnd)>> ways[] = {
+        {"closed by the program", [&](Hwnd w) { ui->close(w); }},
+        {"closed by hand", [&](Hwnd w) { backend->closeByHand(w); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        Recorder help;
+        help.ui = ui;
+        const Hwnd w = ui->createWindow("Instructions", WS_OVERLAPPEDWINDOW | WS_VISIBLE, {50, 215, 640, 150}, window,
+                                        &help, {255, 255, 255});
+        const Hwnd text = ui->createControl(ControlClass::Edit, "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY,
+                                            {0, 0, 0, 0}, w, 302);
+        backend->settle();
+        help.keepOnClose = true;
+        close(w);
+        EXPECT_EQ(help.closes, 1);
+        EXPECT_TRUE(ui->isWindow(w));
+        EXPECT_TRUE(backend->shown(w)) << "a window its procedure keeps stays on the screen";
+        help.keepOnClose = false;
+        close(w);
+        backend->settle();
+        EXPECT_FALSE(ui->isWindow(w));
+        EXPECT_FALSE(ui->isWindow(text));
+        EXPECT_EQ(help.closes, 2);
+        EXPECT_EQ(help.destroys, 1);
+        EXPECT_TRUE(ui->isWindow(window)) << "closing a help window leaves the main window";
+        EXPECT_TRUE(backend->shown(window));
+    }
     EXPECT_EQ(proc.closes, 0);
+}
+
+// The program's way out: the main window's procedure posts the quit when a person
+// closes the window and it lets the window go; the message loop then ends with that
+// code. A quit posted before the loop runs ends it at once.
+TEST_P(UiContract, ClosingTheMainWindowByHandEndsTheMessageLoopWithTheCodeItsProcedurePosts) {
+    proc.whileClose = [&] { ui->postQuit(5); };
+    backend->closeByHand(window);
+    EXPECT_EQ(proc.closes, 1);
+    EXPECT_EQ(proc.destroys, 1);
+    EXPECT_FALSE(ui->isWindow(window));
+    EXPECT_FALSE(ui->isWindow(input));
+    EXPECT_EQ(ui->runMessageLoop(), 5);
+    for (const int code : {3, 0}) {
+        ui->postQuit(code);
+        EXPECT_EQ(ui->runMessageLoop(), code);
+    }
 }
 
 TEST_P(UiContract, CreationRunsInsideCreateWindowAndShowingReportsTheClientSize) {

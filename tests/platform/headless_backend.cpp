@@ -25,6 +25,8 @@ public:
     void pressAltMnemonic(ui::Hwnd window, char letter) override { ui_.pressAltMnemonic(window, letter); }
     void pressEscape() override { ui_.pressEscape(); }
     void closeNoticeByHand(ui::Hwnd notice) override { ui_.userClose(notice); }
+    void closeByHand(ui::Hwnd window) override { ui_.userClose(window); }
+    bool shown(ui::Hwnd window) override { return ui_.isVisible(window); }
     void pasteKeys(ui::Hwnd box) override { ui_.paste(box); }
     std::optional<std::string> mark(ui::Hwnd control) override { return ui_.mark(control); }
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,16 @@ public:
     void closeNoticeByHand(ui::Hwnd notice) override {
         if (auto* box = qobject_cast<QMessageBox*>(ui_.widget(notice)))
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+    // Through the window's platform window, as the window manager's close reaches Qt:
+    // a spontaneous close event for the widget.
+    void closeByHand(ui::Hwnd window) override {
+        if (QWidget* w = ui_.widget(window); w && w->windowHandle()) w->windowHandle()->close();
+        settle();
+    }
+    bool shown(ui::Hwnd window) override {
+        QWidget* w = ui_.widget(window);
+        return w && w->isVisible();
     }
     void pressKeys(ui::Hwnd window, std::string_view keys) override {
         QWidget* top = ui_.widget(window);

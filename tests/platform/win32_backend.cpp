@@ -86,6 +86,16 @@ public:
         if (ok) SendMessageW(ok, BM_CLICK, 0, 0);
         settle();
     }
+    // The close box and Alt+F4 reach the window as this command; the system's own
+    // handling of it sends the window WM_CLOSE.
+    void closeByHand(ui::Hwnd window) override {
+        SendMessageW(native(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        settle();
+    }
+    bool shown(ui::Hwnd window) override {
+        HWND hwnd = native(window);
+        return hwnd && IsWindowVisible(hwnd);
+    }
     void pressKeys(ui::Hwnd window, std::string_view keys) override {
         SetForegroundWindow(native(window));
         SetActiveWindow(native(window));
@@ -135,6 +145,10 @@ public:
         MSG msg;
         for (int turn = 0; turn < 3; ++turn)
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {  // the message loop's to end on: left for it
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                    return;
+                }
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
             }

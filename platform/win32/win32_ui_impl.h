@@ -1,0 +1,134 @@
+// What the Win32 back end keeps besides the system's windows: the window table with a
+// Win32 record for each window and menu, the way back from an HWND to its handle, and
+// the state of the edits, the marks, the menus opened from the keyboard and the
+// responder. Private to platform/win32: it brings <windows.h>.
+//
+// Who does what: win32_ui.cpp the operations of the layer and the table's hooks;
+// win32_widgets.cpp the window procedures, the keyboard and the marks' tooltips;
+// win32_notice.cpp the notices; win32_responder.cpp the real dialogs;
+// win32_print.cpp printing through GDI.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/common/window_table.h"
+#include "platform/win32/win32_responder.h"
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_ui.h"
+
+namespace ui {
+
+inline constexpr wchar_t WINDOW_CLASS[] = L"CalcByQuorWindow";
+inline constexpr UINT_PTR NOTICE_OK_ID = 1;
+inline constexpr COLORREF MARK_COLOUR = RGB(255, 200, 200);  // a marked box stands out in pale red
+
+struct WinWindow : WindowRecord {
+    HWND hwnd = nullptr;
+    HBRUSH brush = nullptr;  // the background ("band") colour of a top-level window
+    HICON icon = nullptr;
+    int maxLength = 0;
+    WNDPROC editProc = nullptr;  // the EDIT class's own procedure, under ours
+    std::wstring lastText;       // an edit's text as last notified: a key that changes nothing is no change
+    HWND returnTo = nullptr;     // a notice: the window that had the keyboard when it came
+    HWND returnFocus = nullptr;  // and the control in it
+};
+
+struct WinMenu : MenuRecord {
+    HMENU hmenu = nullptr;
+};
+
+struct Win32Ui::Impl : WindowHooks {
+    explicit Impl(Win32Ui& ui) : ui(ui), table(*this) {}
+
+    Win32Ui& ui;
+    WindowTable table;
+    Win32Responder realDialogs;
+    Responder* responder = &realDialogs;
+    std::map<HWND, Hwnd> handles;
+    int ownWrites = 0;  // inside a write of our own: the system's EN_CHANGE is not typing
+    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HBRUSH markBrush = CreateSolidBrush(MARK_COLOUR);
+    HWND tooltips = nullptr;  // one tooltip window for every mark
+
+    static Impl* instance;
+
+    WinWindow* window(Hwnd h) { return table.get<WinWindow>(h); }
+    const WinWindow* window(Hwnd h) const { return table.get<WinWindow>(h); }
+    HWND hwndOf(Hwnd h) const {
+        const WinWindow* w = window(h);
+        return w ? w->hwnd : nullptr;
+    }
+    Hwnd handleOf(HWND hwnd) const {
+        auto it = handles.find(hwnd);
+        return it == handles.end() ? 0 : it->second;
+    }
+    HMENU hmenuOf(Hmenu m) {
+        WinMenu* menu = table.menus().get<WinMenu>(m);
+        return menu ? menu->hmenu : nullptr;
+    }
+
+    // --- WindowHooks (win32_ui.cpp) ---
+    bool windowAlive(const WindowRecord& w) const override {
+        return static_cast<const WinWindow&>(w).hwnd != nullptr;
+    }
+    void windowRemoved(Hwnd h, WindowRecord& rec) override;
+    void timerStarted(Hwnd h, int id, int delayMs) override;
+    void timerStopped(Hwnd h, int id) override;
+    void itemInserted(Hmenu m, MenuRecord& rec, int at) override;
+    void itemRemoved(Hmenu m, MenuRecord& rec, int at, const MenuItemInfo&) override;
+    void menuRemoved(Hmenu, MenuRecord& rec) override;
+    void itemChecked(Hmenu, MenuRecord& rec, int at) override;
+    void redrawBar(Hmenu m);
+
+    // Sets an edit control's text without the system's notification counting.
+    void writeQuietly(WinWindow& w, const std::wstring& text);
+
+    // --- the window procedures (win32_widgets.cpp) ---
+    // The class of the top-level windows and the notices, with topLevelProc.
+    static void registerWindowClass();
+    static LRESULT CALLBACK topLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // Put under each EDIT control's own procedure.
+    static LRESULT CALLBACK editSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // A change of edit control h that the system reported: typing, cut, paste. A key
+    // the box refused (it is full) changed nothing, whatever the system says.
+    void systemChanged(Hwnd h);
+
+    // The tooltip window of the marks, made at the first.
+    HWND tooltipWindow();
+    void setTooltip(HWND control, const std::wstring& text);
+    void removeTooltip(HWND control);
+
+    // A shortcut key pressed in one of our windows: true when it chose a menu item.
+    bool shortcutKey(HWND hwnd, const MSG& key);
+    // A shortcut of the active window's menu bar for this key, or 0.
+    int shortcutCommand(Hwnd window, const MSG& msg);
+
+    // Alt and a letter open a drop-down straight from the box the person types in. The
+    // system's menus then step back to the bar at Escape and leave it only at a second
+    // one, so the key typed after a single Escape would be lost. While such a menu runs,
+    // Escape in the drop-down ends the whole menu, and the keyboard is back in the box.
+    // A menu opened by a click, by F10 or by Alt alone steps back as the system does:
+    // there the person went to the bar on purpose.
+    HHOOK mnemonicMenuFilter = nullptr;  // while a menu opened with Alt and a letter runs
+    HWND menuOwner = nullptr;            // the window and menu of the item last selected
+    HMENU menuSelected = nullptr;
+
+    // WM_SYSCOMMAND: a menu opened with Alt and a letter (not Alt and Space, the
+    // window's own menu) runs under the filter below.
+    template <class Default> LRESULT sysCommand(WPARAM wParam, LPARAM lParam, Default runDefault);
+    // True when the item last selected lies in a drop-down of the bar itself (Escape
+    // there would go back to the bar; from a deeper menu it goes back one level).
+    bool inDropDown() const;
+    static LRESULT CALLBACK menuFilter(int code, WPARAM wParam, LPARAM lParam);
+
+    // --- notices (win32_notice.cpp) ---
+    Hwnd showNotice(std::string_view text, std::string_view caption);
+    // A notice that had the keyboard when it went hands it back to where it came from.
+    void giveKeyboardBack(const WinWindow& notice);
+};
+
+}  // namespace ui

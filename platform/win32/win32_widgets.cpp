@@ -1,0 +1,286 @@
+// The window procedures of the Win32 back end: what the system's messages to our
+// top-level windows, notices and EDIT controls do, the shortcut keys and the menus
+// opened with Alt and a letter, and the tooltips that show the marks.
+#include "platform/win32/win32_ui_impl.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+namespace {
+
+class GdiPaint : public PaintContext {
+public:
+    explicit GdiPaint(HDC dc) : dc_(dc) {}
+    void fillRect(Rect r, Rgb c) override {
+        HBRUSH brush = CreateSolidBrush(colour(c));
+        RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        FillRect(dc_, &rect, brush);
+        DeleteObject(brush);
+    }
+
+private:
+    HDC dc_;
+};
+
+}  // namespace
+
+void Win32Ui::Impl::registerWindowClass() {
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = topLevelProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    cls.lpszClassName = WINDOW_CLASS;
+    cls.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    RegisterClassExW(&cls);
+}
+
+LRESULT CALLBACK Win32Ui::Impl::topLevelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (Impl* d = instance) return d->windowProc(hwnd, message, wParam, lParam);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32Ui::Impl::editSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return instance->editProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Hwnd h = handleOf(hwnd);
+    WinWindow* w = window(h);
+    if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const MSG key{hwnd, message, wParam, lParam, 0, {}};
+        if (shortcutKey(hwnd, key)) return 0;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    case WM_SYSCOMMAND:
+        return sysCommand(wParam, lParam, [&] { return DefWindowProcW(hwnd, message, wParam, lParam); });
+    case WM_MENUSELECT:
+        if (mnemonicMenuFilter) {
+            menuOwner = hwnd;
+            menuSelected = reinterpret_cast<HMENU>(lParam);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_COMMAND: {
+        const int code = HIWORD(wParam);
+        const int id = LOWORD(wParam);
+        if (lParam == 0) {  // a menu item (0) or an accelerator (1)
+            if (w->notice) return 0;
+            table.command(h, id);
+            return 0;
+        }
+        const Hwnd control = handleOf(reinterpret_cast<HWND>(lParam));
+        const WinWindow* c = window(control);
+        if (!c) return 0;
+        if (w->notice && id == static_cast<int>(NOTICE_OK_ID) && code == BN_CLICKED) {
+            table.closeNotice(h);
+            return 0;
+        }
+        if (c->isEdit() && code == EN_CHANGE) {
+            systemChanged(control);
+        } else if (c->cls == ControlClass::Button && code == BN_CLICKED) {
+            table.notifyClicked(control);
+        }
+        return 0;
+    }
+    case WM_CLOSE:
+        if (w->notice) {
+            table.closeNotice(h);
+        } else {
+            table.close(h);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        table.activated(h, LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SETFOCUS:
+        if (w->proc) w->proc->onSetFocus();
+        return 0;
+    case WM_SIZE:
+        if (w->proc) w->proc->onSize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_TIMER:
+        KillTimer(hwnd, wParam);  // a timer fires once
+        table.timerDue(h, static_cast<int>(wParam));
+        return 0;
+    case WM_ENDSESSION:
+        if (wParam) table.endSession();
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, w->brush ? w->brush : GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC dc = BeginPaint(hwnd, &ps);
+        GdiPaint paint(dc);
+        if (w->proc) w->proc->onPaint(paint);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT: {
+        const WinWindow* c = window(handleOf(reinterpret_cast<HWND>(lParam)));
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (c && c->marked) {
+            SetBkColor(dc, MARK_COLOUR);
+            return reinterpret_cast<LRESULT>(markBrush);
+        }
+        // Statics and read-only boxes stand on the window's colour.
+        if (message == WM_CTLCOLORSTATIC && c && c->cls == ControlClass::Static && w->brush) {
+            SetBkColor(dc, colour(w->background));
+            return reinterpret_cast<LRESULT>(w->brush);
+        }
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    default:
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const Hwnd h = handleOf(hwnd);
+    WinWindow* w = window(h);
+    WNDPROC base = w ? w->editProc : reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"CalcByQuorEdit"));
+    if (w && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+        const MSG key{hwnd, message, wParam, lParam, 0, {}};
+        if (shortcutKey(hwnd, key)) return 0;
+    }
+    if (w && message == WM_CHAR && wParam == 0x01) {  // Ctrl+A: the whole text, as every box on the desktop does
+        SendMessageW(hwnd, EM_SETSEL, 0, -1);
+        return 0;
+    }
+    if (w && message == WM_CHAR && (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) && wParam >= 0x20) {
+        return 0;  // Ctrl or Alt with a letter types nothing
+    }
+    // The system may send the command of Alt and a letter to the box that has the focus
+    // rather than to its window (Wine does).
+    if (w && message == WM_SYSCOMMAND) {
+        return sysCommand(wParam, lParam, [&] { return CallWindowProcW(base, hwnd, message, wParam, lParam); });
+    }
+    if (w && message == WM_PASTE && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0) {
+        // The window's procedure decides what goes in.
+        DWORD start = 0, end = 0;
+        SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const bool endsAtEnd = end >= static_cast<DWORD>(GetWindowTextLengthW(hwnd));
+        const std::optional<std::string> text = table.pasting(h, ui.clipboardText(), endsAtEnd);
+        if (!(w = window(h)) || !text || text->empty()) return 0;
+        const std::wstring insert = (w->style & ES_MULTILINE) ? withCrLf(wide(*text)) : wide(*text);
+        SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(insert.c_str()));
+        return 0;
+    }
+    return CallWindowProcW(base, hwnd, message, wParam, lParam);
+}
+
+void Win32Ui::Impl::systemChanged(Hwnd h) {
+    WinWindow* w = window(h);
+    if (ownWrites != 0 || !w) return;
+    std::wstring now = windowText(w->hwnd);
+    if (now == w->lastText) return;
+    w->lastText = std::move(now);
+    table.notifyChange(h);
+}
+
+// --- the marks' tooltips ---
+
+HWND Win32Ui::Impl::tooltipWindow() {
+    if (!tooltips) {
+        tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    }
+    return tooltips;
+}
+
+namespace {
+
+TOOLINFOW toolFor(HWND control) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    return tool;
+}
+
+}  // namespace
+
+void Win32Ui::Impl::setTooltip(HWND control, const std::wstring& text) {
+    removeTooltip(control);
+    TOOLINFOW tool = toolFor(control);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(tooltipWindow(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Win32Ui::Impl::removeTooltip(HWND control) {
+    if (!tooltips) return;
+    TOOLINFOW tool = toolFor(control);
+    SendMessageW(tooltips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// --- the keyboard ---
+
+bool Win32Ui::Impl::shortcutKey(HWND hwnd, const MSG& key) {
+    const Hwnd window = handleOf(GetAncestor(hwnd, GA_ROOT));
+    const int id = window ? shortcutCommand(window, key) : 0;
+    if (id == 0) return false;
+    table.command(window, id);
+    return true;
+}
+
+int Win32Ui::Impl::shortcutCommand(Hwnd window, const MSG& msg) {
+    std::string key;
+    if (GetKeyState(VK_CONTROL) < 0) key += "Ctrl+";
+    if (GetKeyState(VK_SHIFT) < 0) key += "Shift+";
+    if (GetKeyState(VK_MENU) < 0) key += "Alt+";
+    const WPARAM vk = msg.wParam;
+    if (vk >= 'A' && vk <= 'Z') {
+        key += static_cast<char>(vk);
+    } else if (vk >= VK_F1 && vk <= VK_F12) {
+        key += "F" + std::to_string(vk - VK_F1 + 1);
+    } else {
+        return 0;
+    }
+    return table.menus().commandOfShortcut(table.getMenu(window), key);
+}
+
+template <class Default> LRESULT Win32Ui::Impl::sysCommand(WPARAM wParam, LPARAM lParam, Default runDefault) {
+    const bool mnemonic = (wParam & 0xFFF0) == SC_KEYMENU && lParam != 0 && lParam != ' ';
+    if (!mnemonic || mnemonicMenuFilter) return runDefault();
+    mnemonicMenuFilter = SetWindowsHookExW(WH_MSGFILTER, menuFilter, nullptr, GetCurrentThreadId());
+    const LRESULT result = runDefault();  // the system's menu loop, until the menu closes
+    if (mnemonicMenuFilter) UnhookWindowsHookEx(mnemonicMenuFilter);
+    mnemonicMenuFilter = nullptr;
+    menuOwner = nullptr;
+    menuSelected = nullptr;
+    return result;
+}
+
+bool Win32Ui::Impl::inDropDown() const {
+    HMENU bar = menuOwner ? GetMenu(menuOwner) : nullptr;
+    if (!bar || !menuSelected) return false;
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i)
+        if (GetSubMenu(bar, i) == menuSelected) return true;
+    return false;
+}
+
+LRESULT CALLBACK Win32Ui::Impl::menuFilter(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_MENU && instance && msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE &&
+        instance->inDropDown()) {
+        EndMenu();
+        return 1;  // the menu loop does not see this Escape
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace ui
