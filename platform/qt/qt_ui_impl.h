@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/common/own_edit.h"
 #include "platform/common/window_table.h"
 #include "platform/qt/qt_responder.h"
 #include "platform/qt/qt_ui.h"
@@ -41,20 +42,6 @@ struct QtMenu : MenuRecord {
     QPointer<QMenu> qmenu;                    // a drop-down
     std::vector<QPointer<QAction>> actions;   // one for each item, in the items' order
     QWidget* container() const { return bar ? static_cast<QWidget*>(qbar.data()) : qmenu.data(); }
-};
-
-// While one lives, the back end is editing a box itself: the box's own change
-// signals report nothing, since the back end reports its writes (or, at creation,
-// keeps them quiet). Nested use is safe.
-class [[nodiscard]] OwnEdit {
-public:
-    explicit OwnEdit(int& depth) : depth_(depth) { ++depth_; }
-    ~OwnEdit() { --depth_; }
-    OwnEdit(const OwnEdit&) = delete;
-    OwnEdit& operator=(const OwnEdit&) = delete;
-
-private:
-    int& depth_;
 };
 
 struct QtUi::Impl : WindowHooks {

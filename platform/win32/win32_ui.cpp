@@ -102,9 +102,10 @@ void Win32Ui::Impl::redrawBar(Hmenu m) {
 }
 
 void Win32Ui::Impl::writeQuietly(WinWindow& w, const std::wstring& text) {
-    ++ownWrites;
-    SetWindowTextW(w.hwnd, text.c_str());
-    --ownWrites;
+    {
+        const OwnEdit own(ownWrites);
+        SetWindowTextW(w.hwnd, text.c_str());
+    }
     w.lastText = windowText(w.hwnd);
 }
 
@@ -161,11 +162,13 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
     if (cls == ControlClass::Edit) winStyle |= WS_TABSTOP | (style & ES_MULTILINE ? 0 : ES_AUTOHSCROLL);
     std::wstring initial = wide(text);
     if (style & ES_MULTILINE) initial = withCrLf(initial);
-    ++d_->ownWrites;
-    w->hwnd = CreateWindowExW(cls == ControlClass::Edit ? WS_EX_CLIENTEDGE : 0, className, initial.c_str(), winStyle,
-                              rect.x, rect.y, rect.w, rect.h, parentHwnd,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-    --d_->ownWrites;
+    {
+        const OwnEdit own(d_->ownWrites);
+        w->hwnd = CreateWindowExW(cls == ControlClass::Edit ? WS_EX_CLIENTEDGE : 0, className, initial.c_str(),
+                                  winStyle, rect.x, rect.y, rect.w, rect.h, parentHwnd,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                                  nullptr);
+    }
     if (!w->hwnd) {
         d_->table.destroy(w->handle);
         return 0;

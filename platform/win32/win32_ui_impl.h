@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "platform/common/own_edit.h"
 #include "platform/common/window_table.h"
 #include "platform/win32/win32_responder.h"
 #include "platform/win32/win32_text.h"
@@ -46,7 +47,7 @@ struct Win32Ui::Impl : WindowHooks {
     Win32Responder realDialogs;
     Responder* responder = &realDialogs;
     std::map<HWND, Hwnd> handles;
-    int ownWrites = 0;  // inside a write of our own: the system's EN_CHANGE is not typing
+    int ownWrites = 0;  // OwnEdits alive: the system's EN_CHANGE then is not typing
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     HBRUSH markBrush = CreateSolidBrush(MARK_COLOUR);
     HWND tooltips = nullptr;  // one tooltip window for every mark
