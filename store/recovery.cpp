@@ -307,9 +307,10 @@ bool Recovery::offer(EndedRun& run, int index, int count) {
     if (!name.empty()) question += ", with the file " + name + " in use";
     question += ".\n\nRestore it? No throws it away; Cancel keeps it";
     question += index < count ? " and the others for the next start." : " for the next start.";
-    asking_ = true;
-    const int answer = ui().messageBox(question, RESTORE_CAPTION, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
-    asking_ = false;
+    const int answer = [&] {
+        const sheet::ScopedFlag asking(asking_);
+        return ui().messageBox(question, RESTORE_CAPTION, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+    }();
     // Only an explicit No throws the work away. Cancel is "not now", and a box that
     // went with the session had no answer from the person: asked again at the next start.
     if (sessionEndedWhileAsking_) return false;
