@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/headless/headless_ui.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/calc_file.h"
 #include "store/calc_file_format.h"
 #include "store/saved_calcs.h"

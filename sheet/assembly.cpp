@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "sheet/input_filter.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 // and the next calculation starts empty or with the answer as its first term.
 #include <string>
 
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

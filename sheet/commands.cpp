@@ -2,7 +2,7 @@
 // Trig and Variables menus, and the panel's Save to buttons.
 #include <algorithm>
 
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

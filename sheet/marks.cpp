@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sheet/input_filter.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "sheet/unused_text.h"
 
 namespace sheet {

@@ -9,7 +9,7 @@
 
 #include "sheet/input_filter.h"
 #include "sheet/paste_cells.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

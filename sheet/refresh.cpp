@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

@@ -1,7 +1,7 @@
 // The sheet's controls and the box helpers shared by assembly, Clear and the store.
 #include <utility>
 
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace sheet {
 

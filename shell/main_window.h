@@ -13,7 +13,7 @@
 
 #include "platform/ui_ops.h"
 #include "shell/help_window.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/calc_file.h"
 #include "store/recovery.h"
 #include "store/saved_calcs.h"

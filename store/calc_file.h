@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/ui_ops.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/calc_file_format.h"
 #include "store/saved_calcs.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/ui_ops.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/local_time.h"
 
 namespace store {

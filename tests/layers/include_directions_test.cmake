@@ -50,9 +50,9 @@ endfunction()
 # ---- every allowed way at once ----
 make_tree(${WORK}/allowed
   "engine/parser.cpp|engine/expr_parser.h|<cmath>"
-  "sheet/sheet.cpp|engine/expr_parser.h|platform/ui_ops.h|sheet/sheet_state.h"
-  "store/calc_file.cpp|sheet/sheet_state.h|store/saved_calcs.h|platform/ui_ops.h"
-  "shell/main_window.cpp|store/saved_calcs.h|sheet/sheet_state.h|engine/expr_parser.h"
+  "sheet/sheet.cpp|engine/expr_parser.h|platform/ui_ops.h|sheet/sheet.h"
+  "store/calc_file.cpp|sheet/sheet.h|store/saved_calcs.h|platform/ui_ops.h"
+  "shell/main_window.cpp|store/saved_calcs.h|sheet/sheet.h|engine/expr_parser.h"
   "shell/main.cpp|<QApplication>|platform/qt/qt_ui.h|shell/main_window.h"
   "platform/qt/qt_ui.cpp|<QWidget>|<QtWidgets/QLineEdit>|platform/ui_ops.h"
   "platform/headless/headless_ui.cpp|platform/ui_ops.h|headless_ui.h"
@@ -69,10 +69,10 @@ endif()
 
 # ---- one wrong way per tree: name, the file, its include ----
 set(wrong_ways
-  "EngineSeesNoSheet|engine/parser.cpp|sheet/sheet_state.h"
+  "EngineSeesNoSheet|engine/parser.cpp|sheet/sheet.h"
   "EngineSeesNoWindowLayer|engine/parser.cpp|platform/ui_ops.h"
-  "EngineSeesNoParentFolder|engine/parser.cpp|../sheet/sheet_state.h"
-  "EngineSeesNoSheetInAngles|engine/parser.cpp|<sheet/sheet_state.h>"
+  "EngineSeesNoParentFolder|engine/parser.cpp|../sheet/sheet.h"
+  "EngineSeesNoSheetInAngles|engine/parser.cpp|<sheet/sheet.h>"
   "SheetSeesNoStore|sheet/sheet.cpp|store/saved_calcs.h"
   "SheetSeesNoShell|sheet/sheet.cpp|shell/main_window.h"
   "SheetSeesNoHeadlessBackEnd|sheet/sheet.cpp|platform/headless/headless_ui.h"
@@ -82,8 +82,8 @@ set(wrong_ways
   "StoreSeesNoQt|store/printing.cpp|<QtPrintSupport/QPrinter>"
   "ShellBeyondMainSeesNoQt|shell/main_window.cpp|<QWidget>"
   "ShellBeyondMainSeesNoQtBackEnd|shell/main_window.cpp|platform/qt/qt_ui.h"
-  "InterfaceSeesNothingAbove|platform/ui_ops.h|sheet/sheet_state.h"
-  "BackEndSeesNoSheet|platform/headless/headless_ui.cpp|sheet/sheet_state.h"
+  "InterfaceSeesNothingAbove|platform/ui_ops.h|sheet/sheet.h"
+  "BackEndSeesNoSheet|platform/headless/headless_ui.cpp|sheet/sheet.h"
   "HeadlessSeesNoQtBackEnd|platform/headless/headless_ui.cpp|platform/qt/qt_ui.h"
   "QtBackEndSeesNoStore|platform/qt/qt_ui.cpp|store/printing.h"
   "ToolsSeeNoStore|tools/calcbyquor_eval.cpp|store/calc_file.h"

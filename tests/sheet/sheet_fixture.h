@@ -14,7 +14,7 @@
 
 #include "platform/headless/headless_ui.h"
 #include "platform/testing/scripted_responder.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "tests/support/reduced_main_window.h"
 #include "tests/support/visible_sheet.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/testing/scripted_responder.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/printing.h"
 #include "store/saved_calcs.h"
 

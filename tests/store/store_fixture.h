@@ -16,7 +16,7 @@
 
 #include "platform/headless/headless_ui.h"
 #include "platform/testing/scripted_responder.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 #include "store/calc_file.h"
 #include "store/safe_write.h"
 #include "store/saved_calcs.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/ui_ops.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace test_support {
 

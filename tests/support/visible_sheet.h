@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_ui.h"
-#include "sheet/sheet_state.h"
+#include "sheet/sheet.h"
 
 namespace test_support {
 
