@@ -61,7 +61,8 @@ public:
     // Stores the calculation on screen as the next block, with its recall item; false
     // when the store is full, which it says.
     bool saveCalculation() override;
-    // The store and its menu items go, and the sheet's terms and input.
+    // The store and its menu items go, and the sheet's terms and input, unasked: the
+    // commands that call it (New, Clear Calculations, Open) offer to save first.
     void clearCalculations();
     // The store holds these blocks instead, each with its recall item; those past the
     // first MAX_SAVED are left out. The sheet stays as it is.

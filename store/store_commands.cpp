@@ -14,7 +14,11 @@ constexpr StoreCommand COMMANDS[] = {
     {ID_SAVE, [](SavedCalcs&, CalcFile& file) { file.saveCommand(); }},
     {ID_SAVE_AS, [](SavedCalcs&, CalcFile& file) { file.saveAsCommand(); }},
     {ID_PRINT, [](SavedCalcs& calcs, CalcFile&) { printCalculations(calcs, calcs.sheet().controls().mainWindow); }},
-    {ID_CLEAR_CALCULATIONS, [](SavedCalcs& calcs, CalcFile&) { calcs.clearCalculations(); }},
+    // It empties the store and the sheet as New does, so it asks the same question first.
+    {ID_CLEAR_CALCULATIONS,
+     [](SavedCalcs& calcs, CalcFile& file) {
+         if (file.offerToSave()) calcs.clearCalculations();
+     }},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The commands the store owns: the File menu's, Clear Calculations, and the Recall
-// Calc items that the stored calculations add to the Memory menu.
+// Calc items that the stored calculations add to the Memory menu. They meet here
+// because some need both the store and the file: Clear Calculations, like New, offers
+// to save the work before it goes.
 #pragma once
 
 #include <span>

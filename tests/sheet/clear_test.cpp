@@ -2,6 +2,7 @@
 // boxes gone, the sheet at its base size and the next input started; or, when the
 // store refuses it, nothing changed at all.
 #include <string>
+#include <vector>
 
 #include "tests/sheet/sheet_fixture.h"
 
@@ -25,12 +26,72 @@ TEST_F(Clear, WithFourBoxesSavesThenClearsAndShrinks) {
     EXPECT_EQ(ui.getFocus(), input());
 }
 
-TEST_F(Clear, EmptySheetIsStillSavedAndBecomesUnsaved) {
-    command(3);
-    EXPECT_EQ(saver.calls,
-              std::vector<std::string>{"at save: | @95 = 0.00@117 Fixed-2 Degrees | clean 1 | h 190"
-                                       " | input 95 result 117 clearSave 80 clear 110 h 190"});
-    EXPECT_EQ(view(), "| @95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190");
+// A sheet that holds no calculation (its boxes and its input hold at most blanks, and
+// letters the input drops) gives the store nothing: neither button takes a slot or
+// meets the store's limit, and Clear/Save carries no 0 on. The sheet is left empty at
+// its base size, and as saved or unsaved as it was, so closing a clean one asks nothing.
+TEST_F(Clear, NoCalculationIsNotStoredAndLeavesTheWorkAsSavedAsItWas) {
+    struct Row {
+        const char* name;
+        const char* keys;
+        bool blankTheBoxes;         // then every box popped by the keys is emptied or blanked
+        const char* inputAfter;     // then the input is set to this, when given
+        bool clean;                 // then marked saved, as a file opened with it would be
+    };
+    const Row rows[] = {
+        {"nothing typed", "", false, nullptr, true},
+        {"blanks in the input", "   ", false, nullptr, true},
+        {"a letter the input drops", "Q", false, nullptr, true},
+        {"typed and emptied again, unsaved", "5", false, "", false},
+        {"four boxes emptied by hand", "1+2+3+4+", true, " ", true},
+    };
+    saver.full = true;  // a full store would refuse and say so, were it asked
+    for (const sheet::CommandId button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", button " + std::to_string(sheet::toInt(button)));
+            type(row.keys);
+            if (row.blankTheBoxes) {
+                ASSERT_EQ(height(), 210);
+                for (int i = 0; i < sheet.boxCount(); ++i) ui.setText(box(i), i % 2 ? "" : " ");
+            }
+            if (row.inputAfter) ui.setText(input(), row.inputAfter);
+            if (row.clean) sheet.markClean();
+            ui.setFocus(result());
+            command(button);
+            EXPECT_EQ(view(), std::string("| @95 = 0.00@117 Fixed-2 Degrees | clean ") + (row.clean ? "1" : "0") +
+                                  " | h 190");
+            EXPECT_EQ(ui.getFocus(), input());
+        }
+    }
+    EXPECT_EQ(saver.calls, std::vector<std::string>{});
+}
+
+// Anything else the store is given as today, however little: a 0, an operator, a
+// box above an emptied input.
+TEST_F(Clear, AnythingButBlanksIsStillStored) {
+    struct Row {
+        const char* name;
+        const char* keys;
+        bool emptyTheInput;
+        const char* atSave;  // the sheet as the store sees it
+    };
+    const Row rows[] = {
+        {"a zero", "0", false, "| 0@95 = 0.00@117"},
+        {"an operator alone", "-", false, "| -@95 = 0.00@117"},
+        {"a box above an emptied input", "7+", true, "7@75 | @95 = 7.00@117"},
+    };
+    for (const sheet::CommandId button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", button " + std::to_string(sheet::toInt(button)));
+            saver.calls.clear();
+            ui.setText(input(), "");
+            type(row.keys);
+            if (row.emptyTheInput) ui.setText(input(), "");
+            command(button);
+            ASSERT_EQ(saver.calls.size(), 1u);
+            EXPECT_EQ(saver.calls[0].substr(0, saver.calls[0].find(" Fixed-2")), std::string("at save: ") + row.atSave);
+        }
+    }
 }
 
 TEST_F(Clear, ClearSaveCarriesTheAnswerWithTheCaretAtItsEnd) {

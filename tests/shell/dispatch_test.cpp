@@ -227,7 +227,11 @@ const CommandCase COMMAND_CASES[] = {
     displayCase("Fixed8Is108", 108, sheet::DisplayMode::Fixed8, "6.66666667", "Fixed-8"),
     displayCase("Fixed10Is110", 110, sheet::DisplayMode::Fixed10, "6.6666666667", "Fixed-10"),
     displayCase("Fixed14Is114", 114, sheet::DisplayMode::Fixed14, "6.66666666666667", "Fixed-14"),
-    {"ClearCalculations120EmptiesStoreAndMenu", 120, twoStoredCalculations,
+    {"ClearCalculations120EmptiesStoreAndMenu", 120,
+     [](ShellTest& t) {
+         twoStoredCalculations(t);
+         t.responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDNO);
+     },
      [](ShellTest& t) {
          EXPECT_EQ(t.window->savedCalcs().count(), 0);
          const ui::Hmenu memory = t.ui.getSubMenu(t.window->menuBar(), 2);

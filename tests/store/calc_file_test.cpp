@@ -529,6 +529,76 @@ TEST_F(CalcFileTest, ClosePromptPaths) {
     }
 }
 
+// Clear Calculations empties the store and the sheet as New does, so it asks the close
+// prompt's question first, as New does: only work that is saved goes unasked; Yes
+// saves it (asking for a name when none is in use) and only a file really written
+// lets it go; No lets it go unsaved; Cancel, or a save that did not happen, keeps all.
+TEST_F(CalcFileTest, ClearCalculationsAsksAsNewDoes) {
+    const std::string named = folder.file("named.qor");
+    const std::string chosen = folder.file("chosen.qor");
+    writeFile(folder.file("plain"), "not a folder");
+    const std::string underAFile = folder.file("plain/x.qor");
+    struct Row {
+        const char* name;
+        bool dirty;
+        std::string nameInUse;
+        std::optional<int> answer;                         // nothing: no question
+        std::optional<std::optional<std::string>> dialog;  // the Save File As answer, when shown
+        bool saveError;
+        bool cleared;
+        std::string written;  // the file that then holds the work as it was
+    };
+    const Row rows[] = {
+        {"saved work goes unasked", false, named, std::nullopt, std::nullopt, false, true, ""},
+        {"cancel keeps it all", true, named, ui::IDCANCEL, std::nullopt, false, false, ""},
+        {"no lets it go unsaved", true, named, ui::IDNO, std::nullopt, false, true, ""},
+        {"yes saves under the name in use, then clears", true, named, ui::IDYES, std::nullopt, false, true, named},
+        {"yes without a name saves under the chosen one", true, "", ui::IDYES, std::optional<std::string>(chosen),
+         false, true, chosen},
+        {"yes without a name and the dialog cancelled keeps it", true, "", ui::IDYES, std::optional<std::string>(),
+         false, false, ""},
+        {"yes with a file that cannot be written keeps it", true, underAFile, ui::IDYES, std::nullopt, true, false,
+         ""},
+    };
+    for (const sheet::CommandId command : {store::ID_CLEAR_CALCULATIONS, store::ID_NEW_CALCULATION}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", command " + std::to_string(sheet::toInt(command)));
+            std::error_code ec;
+            std::filesystem::remove(named, ec);
+            std::filesystem::remove(chosen, ec);
+            calcs.clearCalculations();
+            for (int n = 1; n <= 5; ++n) store(std::to_string(n));
+            type("6+7");
+            file.takeChosenName(row.nameInUse);
+            if (!row.dirty) sheet.markClean();
+            const std::string work = file.fileText();
+            if (row.answer) {
+                expectMessage("Reminder", "Do you want to save present calculation?", *row.answer,
+                              ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
+            }
+            if (row.dialog) responder.expectFileDialog(Kind::Save, "Save File As", *row.dialog);
+            if (row.saveError) responder.expectMessage("Error-Save File", ui::ScriptedResponder::anyText, ui::IDOK);
+            this->command(command);
+            responder.verifyDone();
+            if (row.cleared) {
+                EXPECT_EQ(calcs.count(), 0);
+                EXPECT_EQ(memoryItems(), fixedMemoryItems());
+                EXPECT_TRUE(boxes().empty());
+                EXPECT_EQ(input(), "");
+            } else {
+                EXPECT_EQ(calcs.count(), 5);
+                EXPECT_EQ(memoryItems(), memoryItemsWith(5));
+                EXPECT_EQ(boxes(), std::vector<std::string>{"6"});
+                EXPECT_EQ(input(), "+7");
+                EXPECT_FALSE(sheet.isClean());
+            }
+            EXPECT_EQ(std::filesystem::exists(named), row.written == named);
+            EXPECT_EQ(std::filesystem::exists(chosen), row.written == chosen);
+            if (!row.written.empty()) EXPECT_EQ(readFile(row.written), work);
+        }
+    }
+}
+
 // A save that fails part-way leaves the old file as it was and the sheet unsaved.
 TEST_F(CalcFileTest, FailedSaveKeepsTheOldFileWhole) {
     std::string path = folder.file("Kept.qor");

@@ -40,7 +40,12 @@ TEST_F(SavedCalcsTest, BlockIsBuiltToTheByte) {
          "12\n+7\n+3=22.00\nSaved: 10/29/2007 3:05 PM"},
         {"no terms gives two lines", [](SavedCalcsTest& t) { t.type("25/2.5"); },
          "25/2.5=10.00\nSaved: 10/29/2007 3:05 PM"},
-        {"empty sheet stores = and the result", [](SavedCalcsTest&) {}, "=0.00\nSaved: 10/29/2007 3:05 PM"},
+        {"an emptied input leaves = and the result",
+         [](SavedCalcsTest& t) {
+             t.type("7+");
+             t.ui.setText(t.sheet.controls().inputBox, "");
+         },
+         "7\n=7.00\nSaved: 10/29/2007 3:05 PM"},
         {"emptied term box adds no empty line",
          [](SavedCalcsTest& t) {
              t.type("12+5+3");
@@ -106,7 +111,10 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
     EXPECT_EQ(input(), "+1");
     EXPECT_EQ(result(), "32.00");
 
+    expectMessage("Reminder", "Do you want to save present calculation?", ui::IDNO,
+                  ui::MB_YESNOCANCEL | ui::MB_ICONERROR | ui::MB_DEFBUTTON2);
     command(store::ID_CLEAR_CALCULATIONS);
+    responder.verifyDone();
     EXPECT_EQ(memoryItems(), fixedMemoryItems());
     EXPECT_EQ(calcs.count(), 0);
 
@@ -119,7 +127,9 @@ TEST_F(SavedCalcsTest, MemoryMenuFollowsTheStore) {
 TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
     type("4+5+6");
     int grownTo = windowHeight();
+    responder.expectMessage("Reminder", ui::ScriptedResponder::anyText, ui::IDNO);
     command(store::ID_CLEAR_CALCULATIONS);
+    responder.verifyDone();
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(input(), "");
     EXPECT_EQ(result(), "0.00");
@@ -127,6 +137,31 @@ TEST_F(SavedCalcsTest, ClearCalculationsEmptiesSheetEvenWithEmptyStore) {
     EXPECT_EQ(ui.getFocus(), sheet.controls().inputBox);
     EXPECT_FALSE(sheet.isClean());
     EXPECT_EQ(windowHeight(), grownTo);  // no base layout here
+}
+
+// A sheet with no calculation on it gives the store nothing, so neither button takes
+// a slot, nor meets the limit and says so when 30 are stored. The work stays as saved
+// as it was: closing afterwards asks nothing.
+TEST_F(SavedCalcsTest, EmptySheetTakesNoSlot) {
+    for (const int stored : {0, 5, store::MAX_SAVED}) {
+        SCOPED_TRACE(std::to_string(stored) + " stored");
+        calcs.clearCalculations();
+        for (int n = 1; n <= stored; ++n) store(std::to_string(n));
+        sheet.markClean();  // as just saved
+        for (const sheet::CommandId button : {sheet::ID_CLEAR_BUTTON, sheet::ID_CLEAR_SAVE_BUTTON}) {
+            command(button);
+            EXPECT_EQ(calcs.count(), stored);
+            EXPECT_EQ(memoryItems(), memoryItemsWith(stored));
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(input(), "");
+            EXPECT_EQ(result(), "0.00");
+        }
+        EXPECT_TRUE(sheet.isClean());
+        (void)ui.runMessageLoop();  // forget an earlier quit
+        ui.userClose(mainWindow);
+        EXPECT_EQ(ui.postedQuit(), 0);
+        EXPECT_TRUE(responder.prompts().empty());
+    }
 }
 
 // Only a sheet that shows nothing, no box and an empty input, is replaced without a question.
