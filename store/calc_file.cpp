@@ -115,22 +115,41 @@ std::string CalcFile::tooLongReason(const CalcFileContents& contents) {
 // What stands at the name is read before anything is written: a text of the
 // person's own (one opened by mistake and refused, a name typed wrong) is no
 // calculation file, and writing over it would lose it. So would writing over a
-// calculation file that was not read whole: what was left out is on no screen.
+// calculation file that holds more than a run can keep (one made elsewhere): what is
+// left out of it is on no screen. That is read from the file itself, not remembered
+// from opening it, so a save after a restored crash, or a Save As onto such a file,
+// asks as well.
 bool CalcFile::mayReplace() {
     std::optional<std::string> start = readFileStart(currentFileName_, CALC_FILE_MAGIC.size());
     if (!start) return true;
     std::string question;
     if (*start != CALC_FILE_MAGIC) {
         question = currentFileName_ + " is not a calculation file. Replace it?";
-    } else if (partlyRead_ && partlyRead_->name == currentFileName_) {
-        question = currentFileName_ + " holds " + calculations(partlyRead_->total) + ", of which only " +
-                   std::to_string(partlyRead_->total - partlyRead_->leftOut) + " were read; the other " +
-                   std::to_string(partlyRead_->leftOut) + " would be lost. Replace it?";
+    } else if (std::string lost = whatReplacingLoses(); !lost.empty()) {
+        question = currentFileName_ + " holds " + lost + " Replace it?";
     } else {
         return true;
     }
     int answer = ui().messageBox(question, "Save File", ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
     return answer == ui::IDYES;
+}
+
+std::string CalcFile::whatReplacingLoses() const {
+    std::string text;
+    std::string reason;
+    switch (readWholeFile(currentFileName_, text, reason)) {
+    case ReadOutcome::Missing:
+        return {};
+    case ReadOutcome::Failed:
+        return "more than can be read (" + reason + "); what it holds would be lost.";
+    case ReadOutcome::Read:
+        break;
+    }
+    normalizeLineEnds(text);
+    const CalcFileContents contents = parseCalcFile(text, MAX_SAVED);
+    if (contents.leftOut() <= 0) return {};
+    return calculations(contents.total()) + ", of which only " + std::to_string(contents.total() - contents.leftOut()) +
+           " can be read; the other " + std::to_string(contents.leftOut()) + " would be lost.";
 }
 
 std::string CalcFile::fileText() const {
@@ -145,7 +164,6 @@ bool CalcFile::writeCalcFile() {
     const std::string text = fileText();
     std::string reason;
     if (writeFileSafely(currentFileName_, text, reason)) {
-        if (partlyRead_ && partlyRead_->name == currentFileName_) partlyRead_.reset();  // it holds what is shown now
         return true;
     }
     ui().messageBox("Can't save the file " + currentFileName_ + ":\n" + reason + ".\n\nThe calculation was not saved.",
@@ -218,8 +236,6 @@ CalcFile::OpenOutcome CalcFile::openCalcText(std::string text) {
     s.refreshResult();
     s.focusInput();
     s.markClean();
-    partlyRead_.reset();
-    if (contents.leftOut() > 0) partlyRead_ = PartlyRead{currentFileName_, contents.total(), contents.leftOut()};
     warnAboutWhatWasRead(contents);
     return OpenOutcome::Opened;
 }

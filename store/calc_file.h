@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,8 +77,11 @@ private:
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
-    // Asks before a file that is not a calculation file, or was not read whole, is written over.
+    // Asks before a file that is not a calculation file, or holds more than a run keeps, is written over.
     bool mayReplace();
+    // What writing over the file at the name would lose that no screen shows: empty
+    // when nothing, else the words for the question.
+    std::string whatReplacingLoses() const;
     void warnAboutWhatWasRead(const CalcFileContents& contents);
     static std::size_t longestBoxText(std::string_view block);
 
@@ -89,14 +91,6 @@ private:
     std::string openDialogName_;
     std::string saveDialogName_;
     FileSpelling spelling_;  // how the file read last spelled what it holds
-    // The file last opened, while it holds calculations that were left out and it has
-    // not been written since: a Save over it asks first.
-    struct PartlyRead {
-        std::string name;
-        int total = 0;    // calculations it holds
-        int leftOut = 0;  // of them not read
-    };
-    std::optional<PartlyRead> partlyRead_;
 };
 
 }  // namespace store

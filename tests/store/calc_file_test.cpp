@@ -992,7 +992,8 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileThatIsNotACalculationFile) {
 
 // A file made elsewhere with more than the program keeps (here a count of three digits,
 // read from its first two): a save over it would lose what was left out, so every save
-// under its name asks first, until it is written or another file is opened.
+// onto it asks first, until it holds what was on screen: also a Save As from another
+// file, and a save under its name by a run that never opened it (a restored crash).
 TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileNotReadWhole) {
     std::string text = "Calculator by Quor 100\n\n";
     for (int n = 1; n <= 100; ++n) text += std::to_string(n) + "=\n\n";
@@ -1006,7 +1007,7 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileNotReadWhole) {
     };
     auto question = [this, &big](int answer) {
         expectMessage("Save File",
-                      big + " holds 100 calculations, of which only 10 were read; the other 90 would be lost. "
+                      big + " holds 100 calculations, of which only 10 can be read; the other 90 would be lost. "
                             "Replace it?",
                       answer, ui::MB_YESNO | ui::MB_ICONWARNING | ui::MB_DEFBUTTON2);
     };
@@ -1057,12 +1058,19 @@ TEST_F(CalcFileTest, SaveAsksBeforeReplacingAFileNotReadWhole) {
     command(33);
     responder.verifyDone();
 
-    // Nor after another file was opened.
+    // The question comes from the file, not from having opened it.
     writeFile(big, text);
-    openBig();
     open(other);
-    saveAs(big);
-    EXPECT_TRUE(readFile(big).starts_with("Calculator by Quor 10\n\n"));
+    responder.expectFileDialog(Kind::Save, "Save File As", big);
+    question(ui::IDNO);
+    command(34);
+    responder.verifyDone();
+    EXPECT_EQ(readFile(big), text);
+    file.takeChosenName(big);
+    question(ui::IDNO);
+    command(33);
+    responder.verifyDone();
+    EXPECT_EQ(readFile(big), text);
 }
 
 // A byte that is not UTF-8 is shown as the Windows-1252 character it stands for and
