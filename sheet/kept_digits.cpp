@@ -141,7 +141,11 @@ std::string shortestText(double v) {
         if (x >= n - 1) return s + std::string(static_cast<std::size_t>(x - n + 1), '0');
         return s.substr(0, static_cast<std::size_t>(x + 1)) + "." + s.substr(static_cast<std::size_t>(x + 1));
     }
-    if (x < 0 && x >= -7) return "0." + std::string(static_cast<std::size_t>(-x - 1), '0') + s;
+    if (x < 0 && x >= -7) {
+        std::string out = "0.";
+        out.append(static_cast<std::size_t>(-x - 1), '0');
+        return out + s;
+    }
     std::string out = s.substr(0, 1);
     if (n > 1) out += "." + s.substr(1);
     return out + (x < 0 ? "E-" : "E+") + std::to_string(x < 0 ? -x : x);
