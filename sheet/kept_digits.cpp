@@ -1,6 +1,7 @@
 // Reading the digits a person typed and setting them beside the digits of the value.
 #include "sheet/kept_digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -94,6 +95,28 @@ Typed readTyped(std::string_view text, std::size_t begin, std::size_t end, bool 
     return t;
 }
 
+// Whether word names a function of two arguments: its call reads both in full.
+bool takesTwoArguments(std::string_view word) {
+    const std::string call = std::string(word) + "(0,0)";
+    engine::ExprParser p;
+    return engine::evaluate(p, call, engine::Angle::Degrees, 0.0, 0.0, 0.0).usedInFull();
+}
+
+// Whether the byte at offset stands inside the argument list of a function of two
+// arguments, nested parentheses included: the evaluator groups no digits there.
+bool insideTwoArgumentList(std::string_view text, std::size_t offset) {
+    std::vector<bool> open;  // for each parenthesis open: whether it opened such a list
+    std::string_view word;   // the word right before the token, if any
+    engine::ExprParser p;
+    p.reset(text.substr(0, offset));
+    for (engine::nextToken(p); p.tokenKind != engine::TokenKind::End; engine::nextToken(p)) {
+        if (p.tokenText == "(") open.push_back(!word.empty() && takesTwoArguments(word));
+        if (p.tokenText == ")" && !open.empty()) open.pop_back();
+        word = p.tokenKind == engine::TokenKind::Word ? p.tokenText : std::string_view();
+    }
+    return std::ranges::find(open, true) != open.end();
+}
+
 }  // namespace
 
 std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
@@ -115,7 +138,7 @@ std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
             engine::ExprParser reader;
             engine::Evaluation e = engine::evaluate(reader, text.substr(begin, t.end - begin), engine::Angle::Degrees,
                                                     0.0, 0.0, 0.0);
-            if (t.grouped && !e.usedInFull()) {
+            if (t.grouped && (!e.usedInFull() || insideTwoArgumentList(text, begin))) {
                 t = readTyped(text, begin, begin + tokens.tokenText.size(), false);
                 e = engine::evaluate(reader, text.substr(begin, t.end - begin), engine::Angle::Degrees, 0.0, 0.0, 0.0);
             }

@@ -63,6 +63,7 @@ std::string decimalPointNote(std::string_view text, std::size_t at) {
     if (end - at - 1 < 1 || end - at - 1 > 2) return {};
     std::size_t begin = at;
     while (begin > 0 && (isDigit(text[begin - 1]) || text[begin - 1] == '.')) --begin;
+    if (begin > 0 && text[begin - 1] == ',') return {};  // 1,234,56: which comma was meant is anyone's guess
     // The whole part: digits, or 1 to 3 digits and then groups of three after points.
     std::string plain;
     std::size_t groups = 0, group = 0;

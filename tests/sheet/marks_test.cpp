@@ -125,14 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Passed over: the evaluation goes on.
         MarkRow{"LettersAfterANumber", "2pi+3+4", "2pi +3 | +4 | 9.00", "!{\"pi\"} - | - = !{not used}"},
         MarkRow{"WordThatNamesNoFunction", "foo5+3+4", "foo5 +3 | +4 | 12.00", "!{\"foo5\"} - | - = !{not used}"},
-        MarkRow{"MissingOperand", "2**3+1+1", "2**3 +1 | +1 | 2.00", "!{\"*3\"} - | - = !{not used}"},
+        MarkRow{"MissingOperand", "0**3+1+1", "0**3 +1 | +1 | 2.00", "!{\"*3\"} - | - = !{not used}"},
         MarkRow{"AndALetterTheFilterDrops", "1,5+2S", "1,5 | +2S | 1.00",
                 "!{\",5\"; point: 1.5} | !{stopped; \"S\"} = !{not used}"},
         // A comma that is no decimal comma says nothing of the decimal point.
         MarkRow{"ThreeDecimalsAfterAComma", "1,2345+1", "1,2345 | +1 | 1.00",
                 "!{\",2345\"} | !{stopped} = !{not used}"},
         MarkRow{"PointsGroupTheWholePart", "1.234,56", "| 1.234,56 | 1.23", "| !{\",56\"; point: 1234.56} = !{not used}"},
-        MarkRow{"APointThatGroupsNothing", "1.5,25", "| 1.5,25 | 1.50", "| !{\",25\"} = !{not used}"}),
+        MarkRow{"APointThatGroupsNothing", "1.5,25", "| 1.5,25 | 1.50", "| !{\",25\"} = !{not used}"},
+        MarkRow{"ACommaBeforeIt", "h(1,234,56)", "| h(1,234,56) | 234.00", "| !{\",56)\"} = !{not used}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // % is the remainder: a trailing % that the unfinished text leaves out, and a % whose
@@ -291,6 +292,12 @@ TEST(LostDigitsOfGrouped, CountsTheDigitsTheEvaluatorReads) {
     EXPECT_EQ(sheet::numbersWithLostDigits("1+9,007,199,254,740,993.5"),
               groups ? (Lost{{2, "9007199254740994"}}) : Lost{});
     EXPECT_EQ(sheet::numbersWithLostDigits("9007199254740,9935"), Lost{}) << "four digits after the comma";
+    EXPECT_EQ(sheet::numbersWithLostDigits("h(9007199254740,993)"), Lost{}) << "two arguments";
+    EXPECT_EQ(sheet::numbersWithLostDigits("h((9007199254740,993),1)"), Lost{}) << "inside them";
+    EXPECT_EQ(sheet::numbersWithLostDigits("h(1,2)+9,007,199,254,740,993"), groups ? (Lost{{7, "9007199254740992"}}) : Lost{})
+        << "after them";
+    EXPECT_EQ(sheet::numbersWithLostDigits("sin(9,007,199,254,740,993)"), groups ? (Lost{{4, "9007199254740992"}}) : Lost{})
+        << "one argument";
     EXPECT_EQ(sheet::numbersWithLostDigits("1.5,99999999999999999"), (Lost{{4, "100000000000000000"}}))
         << "no grouping after a point";
 }
