@@ -97,30 +97,21 @@ Typed readTyped(std::string_view text, std::size_t begin, std::size_t end, bool 
 
 // Whether word names a function of two arguments: its call reads both in full.
 bool takesTwoArguments(std::string_view word) {
+    if (word.empty()) return false;
     const std::string call = std::string(word) + "(0,0)";
     engine::ExprParser p;
     return engine::evaluate(p, call, engine::Angle::Degrees, 0.0, 0.0, 0.0).usedInFull();
-}
-
-// Whether the byte at offset stands inside the argument list of a function of two
-// arguments, nested parentheses included: the evaluator groups no digits there.
-bool insideTwoArgumentList(std::string_view text, std::size_t offset) {
-    std::vector<bool> open;  // for each parenthesis open: whether it opened such a list
-    std::string_view word;   // the word right before the token, if any
-    engine::ExprParser p;
-    p.reset(text.substr(0, offset));
-    for (engine::nextToken(p); p.tokenKind != engine::TokenKind::End; engine::nextToken(p)) {
-        if (p.tokenText == "(") open.push_back(!word.empty() && takesTwoArguments(word));
-        if (p.tokenText == ")" && !open.empty()) open.pop_back();
-        word = p.tokenKind == engine::TokenKind::Word ? p.tokenText : std::string_view();
-    }
-    return std::ranges::find(open, true) != open.end();
 }
 
 }  // namespace
 
 std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
     std::vector<LostDigits> found;
+    // The parentheses open, each with the word right before it (empty for none): inside
+    // the argument list of a function of two arguments the evaluator groups no digits.
+    std::vector<std::string_view> open;
+    std::string_view word;
+    const auto inTwoArgumentList = [&] { return std::ranges::any_of(open, takesTwoArguments); };
     engine::ExprParser tokens;
     tokens.reset(text);
     engine::nextToken(tokens);
@@ -128,9 +119,13 @@ std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
         const std::size_t begin = static_cast<std::size_t>(tokens.tokenText.data() - text.data());
         const char first = tokens.tokenText.front();
         if (tokens.tokenKind != engine::TokenKind::Number || !(isDigit(first) || first == '.')) {
+            if (tokens.tokenText == "(") open.push_back(word);
+            if (tokens.tokenText == ")" && !open.empty()) open.pop_back();
+            word = tokens.tokenKind == engine::TokenKind::Word ? tokens.tokenText : std::string_view();
             engine::nextToken(tokens);
             continue;
         }
+        word = {};
         Typed t = readTyped(text, begin, begin + tokens.tokenText.size(), true);
         if (t.digits.digits.size() > DIGITS_ALWAYS_KEPT) {
             // The value as the evaluator reads the number; its commas group only where
@@ -138,7 +133,7 @@ std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
             engine::ExprParser reader;
             engine::Evaluation e = engine::evaluate(reader, text.substr(begin, t.end - begin), engine::Angle::Degrees,
                                                     0.0, 0.0, 0.0);
-            if (t.grouped && (!e.usedInFull() || insideTwoArgumentList(text, begin))) {
+            if (t.grouped && (!e.usedInFull() || inTwoArgumentList())) {
                 t = readTyped(text, begin, begin + tokens.tokenText.size(), false);
                 e = engine::evaluate(reader, text.substr(begin, t.end - begin), engine::Angle::Degrees, 0.0, 0.0, 0.0);
             }
