@@ -8,10 +8,13 @@
 //  - RecoveryWrite      the recovery file of a full store (30 stored calculations
 //    of 29 terms, and 29 terms on screen) brought up to date after a change: its
 //    text made and written safely, flushed to the disk.
-//  - KeystrokeMarked/boxes:N  the same while marks are shown (each box holds "1,5",
-//    so the first box and the result box are marked), the key ('S', which the input
-//    filter drops) marking the input and the backspace after it, untimed, taking
-//    that mark away again.
+//  - KeystrokeMarked/boxes:N  the same while every kind of mark and hint is shown:
+//    the boxes hold, in turn, a % before a sign (+10%), a number with more digits
+//    than are kept, a term that applies to the term above only (*2, a hint) and one
+//    without an operator in front (7); the last holds 1,5, where the evaluation
+//    stops, so the input after it is marked as not reached. The key ('S', which the
+//    input filter drops) adds to the input's mark and the backspace after it,
+//    untimed, takes that away again.
 //  - Paste1000Lines     1,000 lines of numbers pasted into the empty input, from the
 //    paste to the refreshed answer: 29 boxes pop and 971 terms stay in the input.
 //  - Paste1000MixedLines  the same with the forms people copy: currency signs and
@@ -31,6 +34,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -54,8 +58,12 @@ void key(QWidget* w, int code, const QString& text) {
     QApplication::sendEvent(w, &release);
 }
 
+// '\b' is the backspace key.
 void keys(QWidget* w, const char* text) {
-    for (const char* c = text; *c; ++c) key(w, QChar(*c).toUpper().unicode(), QString(QChar(*c)));
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\b') key(w, Qt::Key_Backspace, QString());
+        else key(w, QChar(*c).toUpper().unicode(), QString(QChar(*c)));
+    }
 }
 
 // Answers every prompt at once, as dismissed (the 29th box brings a warning).
@@ -109,18 +117,30 @@ struct ShownWindow {
     QLineEdit* input = nullptr;
 };
 
-void keystroke(benchmark::State& state, const char* term, int code, const char* text) {
+// The keys that make box i (0 = the oldest) of boxes.
+using TermKeys = const char* (*)(int i, int boxes);
+
+void keystroke(benchmark::State& state, TermKeys term, int code, const char* text, bool marked = false) {
     const int boxes = static_cast<int>(state.range(0));
     ShownWindow shown;
     shell::MainWindow& window = shown.window;
     Dismisser& dismisser = shown.dismisser;
     QLineEdit* input = shown.input;
-    for (int i = 0; i < boxes; ++i) keys(input, term);
+    for (int i = 0; i < boxes; ++i) keys(input, term(i, boxes));
     if (window.sheet().boxCount() != boxes) {
         state.SkipWithError("the sheet did not reach the wanted number of boxes");
         return;
     }
     keys(input, "2");
+    if (marked) {
+        // Every box, the input and the result box carry a mark, hints among them.
+        const auto& marks = window.sheet().marks();
+        const bool hints = std::ranges::any_of(marks, [](const auto& m) { return m.kind == ui::MarkKind::Hint; });
+        if (marks.size() != static_cast<std::size_t>(boxes) + 2 || !hints) {
+            state.SkipWithError("the sheet does not show every kind of mark");
+            return;
+        }
+    }
     const int messagesBefore = dismisser.shown;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -132,7 +152,9 @@ void keystroke(benchmark::State& state, const char* term, int code, const char* 
     if (dismisser.shown != messagesBefore) state.SkipWithError("a keystroke showed a message");
     state.counters["boxes"] = window.sheet().boxCount();
 }
-void Keystroke(benchmark::State& state) { keystroke(state, "1+", Qt::Key_5, "5"); }
+void Keystroke(benchmark::State& state) {
+    keystroke(state, [](int, int) { return "1+"; }, Qt::Key_5, "5");
+}
 BENCHMARK(Keystroke)->ArgName("boxes")->Arg(0)->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void RecoveryWrite(benchmark::State& state) {
@@ -168,7 +190,15 @@ void RecoveryWrite(benchmark::State& state) {
 }
 BENCHMARK(RecoveryWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void KeystrokeMarked(benchmark::State& state) { keystroke(state, "1,5+", Qt::Key_S, "S"); }
+void KeystrokeMarked(benchmark::State& state) {
+    keystroke(
+        state,
+        [](int i, int boxes) {
+            static const char* const kinds[] = {"10%+", "99999999999999999+", "\b*2+", "\b7+"};
+            return i == boxes - 1 ? "1,5+" : kinds[i % 4];
+        },
+        Qt::Key_S, "S", true);
+}
 BENCHMARK(KeystrokeMarked)->ArgName("boxes")->Arg(29)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The column pasted into the empty input until the answer shows; answer, when given,

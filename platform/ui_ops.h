@@ -63,6 +63,13 @@ namespace ui {
 using Hwnd = std::uint32_t;   // 0 is the null handle
 using Hmenu = std::uint32_t;  // 0 is the null menu
 
+// What a mark says, and so how it is drawn. NotUsed: text that the calculation did not
+// use, or did not use as a person would have meant it. Hint: text used as written whose
+// effect may not be what it seems. A person tells the two apart at a glance, in a light
+// and in a dark palette, and without telling red from blue: a not-used mark fills the
+// box, a hint leaves the box as it is and changes how its text is written.
+enum class MarkKind : std::uint8_t { NotUsed, Hint };
+
 // Window and control styles (the subset the program uses).
 enum : std::uint32_t {
     WS_CHILD = 0x40000000,
@@ -343,8 +350,9 @@ public:
     virtual void killTimer(Hwnd h, int id) = 0;
     // --- marks (looks only) ---
     // Marks control h so that a person sees it at a glance, with tooltip shown when the
-    // pointer rests on it; a second mark replaces the first.
-    virtual void setMark(Hwnd h, std::string_view tooltip) = 0;
+    // pointer rests on it, drawn as its kind is; a second mark replaces the first, kind
+    // and all.
+    virtual void setMark(Hwnd h, std::string_view tooltip, MarkKind kind) = 0;
     virtual void clearMark(Hwnd h) = 0;
 
     // --- the program ---

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/evaluation_stop.h"
 #include "sheet/sheet.h"
 
 namespace sheet {
@@ -60,6 +61,7 @@ void Sheet::refreshResult() {
     for (std::size_t v = 0; v < 3; ++v) values[v] = engine::evaluate(parser, variables[v], angle, 0.0, 0.0, 0.0);
     const engine::Evaluation e =
         engine::evaluate(parser, state_.expressionText, angle, values[0].value, values[1].value, values[2].value);
+    lastStopColumn_ = engine::stopColumn(parser, state_.expressionText);
     showRefreshMessages(raised.messages);
     lastEvaluation_ = e;
     lastVariables_ = values;

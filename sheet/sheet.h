@@ -218,12 +218,17 @@ public:
     void clearSaveCommand(CalcSaver& saver);
 
     // Text not used as written is marked (looks only): the box that holds the first
-    // such column, the input where the filter dropped a character, a term box that
-    // joins the term above, a variable box, and the result box while any of them is.
-    // The controls marked now, with their tooltips.
+    // such column, the box where the evaluation stopped and every box after it, the
+    // input where the filter dropped a character, a term box that joins the term
+    // above, a variable box, and the result box while any of them is. So is text used
+    // otherwise than a person may mean it: a % that is taken as the remainder where a
+    // percentage may have been meant, and a number with more digits than are kept. A
+    // term that applies to the term above only (*, /, %, ^, ' or \ in front) is hinted,
+    // where no other mark is. The controls marked now, with their tooltips and kinds.
     struct Mark {
         ui::Hwnd control = 0;
         std::string tooltip;
+        ui::MarkKind kind = ui::MarkKind::NotUsed;
         friend bool operator==(const Mark&, const Mark&) = default;
     };
     const std::vector<Mark>& marks() const { return marks_; }
@@ -283,12 +288,18 @@ private:
     // The marks for this refresh's evaluations, applied to the controls that change.
     void updateMarks();  // from the last evaluation of the expression and the variables
     // Its steps (marks.cpp).
-    struct UnusedPlace;
-    UnusedPlace findUnusedColumn(const std::string& rawInput) const;
-    void markTermBoxes(std::vector<Mark>& wanted, const UnusedPlace& place) const;
-    void markInput(std::vector<Mark>& wanted, const std::string& rawInput, const UnusedPlace& place) const;
-    std::string markVariables(std::vector<Mark>& wanted) const;  // returns the lines for hidden variables
-    void markResult(std::vector<Mark>& wanted, const std::string& hidden) const;
+    struct TextPlace;
+    struct Marking;
+    TextPlace placeOf(std::size_t at, const std::string& rawInput) const;  // a byte of the expression's text
+    ui::Hwnd controlAt(const TextPlace& place) const;
+    std::size_t termsLength() const;  // the bytes of the boxes' texts, which the input's follow
+    void markTextNotUsed(Marking& m, const std::string& rawInput) const;
+    void markJoins(Marking& m, const std::string& rawInput) const;
+    void markRemainders(Marking& m, const std::string& rawInput) const;
+    void markLostDigits(Marking& m) const;
+    void markVariables(Marking& m) const;
+    void markResult(Marking& m) const;
+    void markHints(Marking& m, const std::string& rawInput) const;
     void applyMarks(std::vector<Mark> wanted);
 
     ui::UiOps& ui_;
@@ -297,6 +308,7 @@ private:
     std::vector<Notice> notices_;
     std::vector<Mark> marks_;
     engine::Evaluation lastEvaluation_;               // of the last refresh, for the marks
+    std::size_t lastStopColumn_ = 0;                  // where it stopped reading (engine::stopColumn)
     std::array<engine::Evaluation, 3> lastVariables_{};
     bool suppressChange_ = false;
     bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end

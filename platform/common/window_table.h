@@ -36,6 +36,7 @@ struct WindowRecord : Record<Hwnd> {
     bool notice = false;        // a message that does not wait (showNotice)
     std::vector<int> timers;    // top-level windows: the ids of its timers that wait
     bool marked = false;        // setMark: looks only
+    MarkKind markKind = MarkKind::NotUsed;  // and how, while marked
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };

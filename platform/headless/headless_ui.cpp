@@ -281,10 +281,11 @@ void HeadlessUi::paste(Hwnd h) {
     if (w && text && replaceSelection(*w, *text)) table_.notifyChange(h);
 }
 
-void HeadlessUi::setMark(Hwnd h, std::string_view tooltip) {
+void HeadlessUi::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {
     Window* w = find(h);
     if (!w || w->topLevel) return;
     w->marked = true;
+    w->markKind = kind;
     w->markTooltip = std::string(tooltip);
 }
 
@@ -299,6 +300,12 @@ std::optional<std::string> HeadlessUi::mark(Hwnd h) const {
     const Window* w = find(h);
     if (!w || !w->marked) return std::nullopt;
     return w->markTooltip;
+}
+
+std::optional<MarkKind> HeadlessUi::markKind(Hwnd h) const {
+    const Window* w = find(h);
+    if (!w || !w->marked) return std::nullopt;
+    return w->markKind;
 }
 
 bool HeadlessUi::setClipboardText(std::string_view text) {

@@ -480,15 +480,16 @@ void QtUi::Impl::pasteInto(Hwnd h, QClipboard::Mode mode) {
     if (e->text() != before) table.notifyChange(h);
 }
 
-void QtUi::setMark(Hwnd h, std::string_view tooltip) {
+void QtUi::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {
     QtWindow* r = d_->find(h);
     if (!r || r->topLevel || !r->widget) return;
-    r->marked = true;
     QWidget* w = r->widget.data();
-    QPalette pal = w->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(role, QColor(200, 0, 0));
-    w->setPalette(pal);
+    if (!r->marked) r->unmarked = {w->palette(), w->font()};
+    r->marked = true;
+    r->markKind = kind;
+    const MarkLooks looks = markLooks(r->unmarked, kind);
+    w->setPalette(looks.palette);
+    w->setFont(looks.font);
     w->setToolTip(qs(tooltip));
 }
 
@@ -497,11 +498,8 @@ void QtUi::clearMark(Hwnd h) {
     if (!r || r->topLevel || !r->widget || !r->marked) return;
     r->marked = false;
     QWidget* w = r->widget.data();
-    const QPalette normal = QApplication::palette(w);
-    QPalette pal = w->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
-        pal.setColor(role, normal.color(role));
-    w->setPalette(pal);
+    w->setPalette(r->unmarked.palette);
+    w->setFont(r->unmarked.font);
     w->setToolTip({});
 }
 

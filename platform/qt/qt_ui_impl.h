@@ -35,6 +35,7 @@ struct QtWindow : WindowRecord {
     QPointer<QWidget> widget;    // a TopWindow, or the control's widget
     QPointer<QWidget> client;    // a top-level window's client area
     std::string multiLineText;   // a read-only multi-line box: the text as written
+    MarkLooks unmarked;          // a marked control: how it looked before its mark
 };
 
 struct QtMenu : MenuRecord {

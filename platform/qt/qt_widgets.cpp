@@ -380,4 +380,22 @@ QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void
     return b;
 }
 
+// --- the marks' looks ---
+
+MarkLooks markLooks(const MarkLooks& unmarked, MarkKind kind) {
+    static constexpr QPalette::ColorRole TEXT_ROLES[] = {QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
+    MarkLooks looks = unmarked;
+    if (kind == MarkKind::NotUsed) {
+        for (QPalette::ColorRole role : TEXT_ROLES) looks.palette.setColor(role, QColor(160, 0, 0));
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+            looks.palette.setColor(role, QColor(255, 215, 215));
+    } else {
+        const bool darkBox = unmarked.palette.color(QPalette::Base).lightness() < 128;
+        const QColor blue = darkBox ? QColor(130, 180, 255) : QColor(0, 70, 170);
+        for (QPalette::ColorRole role : TEXT_ROLES) looks.palette.setColor(role, blue);
+        looks.font.setItalic(true);
+    }
+    return looks;
+}
+
 }  // namespace ui

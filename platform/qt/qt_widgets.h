@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QClipboard>
+#include <QFont>
 #include <QList>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -99,5 +101,16 @@ QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<vo
 QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlShape& shape);
 QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);
+
+// How a mark shows (see MarkKind), on a control whose looks without it are unmarked:
+// a not-used mark fills the box in pale red under dark red text, whatever the
+// palette; a hint keeps the box's own fill and writes its text in italics, in a blue
+// that stands out from that fill, dark on a light box and light on a dark one. Each
+// text keeps a contrast of 4.5:1 or more with what it stands on.
+struct MarkLooks {
+    QPalette palette;
+    QFont font;
+};
+MarkLooks markLooks(const MarkLooks& unmarked, MarkKind kind);
 
 }  // namespace ui

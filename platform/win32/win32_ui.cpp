@@ -122,6 +122,7 @@ Win32Ui::~Win32Ui() {
     for (Hwnd h : windows) d_->table.destroy(h);
     if (d_->tooltips) DestroyWindow(d_->tooltips);
     DeleteObject(d_->markBrush);
+    if (d_->hintFont) DeleteObject(d_->hintFont);
     Impl::instance = nullptr;
 }
 
@@ -456,11 +457,13 @@ void Win32Ui::killTimer(Hwnd h, int id) { d_->table.killTimer(h, id); }
 
 // --- marks ---
 
-void Win32Ui::setMark(Hwnd h, std::string_view tooltip) {
+void Win32Ui::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {
     WinWindow* w = d_->window(h);
     if (!w || w->topLevel) return;
     w->marked = true;
+    w->markKind = kind;
     d_->setTooltip(w->hwnd, wide(tooltip));
+    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->markFont(kind == MarkKind::Hint)), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 
@@ -469,6 +472,7 @@ void Win32Ui::clearMark(Hwnd h) {
     if (!w || !w->marked) return;
     w->marked = false;
     d_->removeTooltip(w->hwnd);
+    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 

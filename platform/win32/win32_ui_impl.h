@@ -22,7 +22,14 @@ namespace ui {
 
 inline constexpr wchar_t WINDOW_CLASS[] = L"CalcByQuorWindow";
 inline constexpr UINT_PTR NOTICE_OK_ID = 1;
-inline constexpr COLORREF MARK_COLOUR = RGB(255, 200, 200);  // a marked box stands out in pale red
+// The marks' looks (see MarkKind): a not-used mark fills the box in pale red under dark
+// red text; a hint keeps the box's fill and writes its text in blue italics, dark blue
+// on a light box and light blue on a dark one (a high-contrast scheme). Every text keeps
+// a contrast of 4.5:1 or more with what it stands on.
+inline constexpr COLORREF NOT_USED_FILL = RGB(255, 215, 215);
+inline constexpr COLORREF NOT_USED_TEXT = RGB(160, 0, 0);
+inline constexpr COLORREF HINT_TEXT_ON_LIGHT = RGB(0, 70, 170);
+inline constexpr COLORREF HINT_TEXT_ON_DARK = RGB(130, 180, 255);
 
 struct WinWindow : WindowRecord {
     HWND hwnd = nullptr;
@@ -49,7 +56,8 @@ struct Win32Ui::Impl : WindowHooks {
     std::map<HWND, Hwnd> handles;
     int ownWrites = 0;  // OwnEdits alive: the system's EN_CHANGE then is not typing
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HBRUSH markBrush = CreateSolidBrush(MARK_COLOUR);
+    HBRUSH markBrush = CreateSolidBrush(NOT_USED_FILL);
+    HFONT hintFont = nullptr;  // the italic of font, made at the first hint
     HWND tooltips = nullptr;  // one tooltip window for every mark
 
     static Impl* instance;
@@ -100,6 +108,11 @@ struct Win32Ui::Impl : WindowHooks {
 
     // The tooltip window of the marks, made at the first.
     HWND tooltipWindow();
+    // The font a control shows with a mark of that kind, or without one.
+    HFONT markFont(bool hint);
+    // WM_CTLCOLOREDIT or WM_CTLCOLORSTATIC of a marked control: its colours set into
+    // dc over those that brush (what it would get unmarked) stands for.
+    LRESULT markColours(const WinWindow& c, HDC dc, LRESULT brush);
     void setTooltip(HWND control, const std::wstring& text);
     void removeTooltip(HWND control);
 

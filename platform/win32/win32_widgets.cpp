@@ -131,16 +131,15 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_CTLCOLOREDIT: {
         const WinWindow* c = window(handleOf(reinterpret_cast<HWND>(lParam)));
         HDC dc = reinterpret_cast<HDC>(wParam);
-        if (c && c->marked) {
-            SetBkColor(dc, MARK_COLOUR);
-            return reinterpret_cast<LRESULT>(markBrush);
-        }
+        LRESULT brush = 0;
         // Statics and read-only boxes stand on the window's colour.
         if (message == WM_CTLCOLORSTATIC && c && c->cls == ControlClass::Static && w->brush) {
             SetBkColor(dc, colour(w->background));
-            return reinterpret_cast<LRESULT>(w->brush);
+            brush = reinterpret_cast<LRESULT>(w->brush);
+        } else {
+            brush = DefWindowProcW(hwnd, message, wParam, lParam);
         }
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+        return c && c->marked ? markColours(*c, dc, brush) : brush;
     }
     default:
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -190,13 +189,40 @@ void Win32Ui::Impl::systemChanged(Hwnd h) {
     table.notifyChange(h);
 }
 
-// --- the marks' tooltips ---
+// --- the marks' looks and tooltips ---
+
+HFONT Win32Ui::Impl::markFont(bool hint) {
+    if (!hint) return font;
+    if (!hintFont) {
+        LOGFONTW look{};
+        GetObjectW(font, sizeof look, &look);
+        look.lfItalic = TRUE;
+        hintFont = CreateFontIndirectW(&look);
+    }
+    return hintFont ? hintFont : font;
+}
+
+LRESULT Win32Ui::Impl::markColours(const WinWindow& c, HDC dc, LRESULT brush) {
+    if (c.markKind == MarkKind::NotUsed) {
+        SetBkColor(dc, NOT_USED_FILL);
+        SetTextColor(dc, NOT_USED_TEXT);
+        return reinterpret_cast<LRESULT>(markBrush);
+    }
+    // The hint's blue against the fill the box keeps: a light box gets the dark one.
+    const COLORREF fill = GetBkColor(dc);
+    const int lightness = (GetRValue(fill) * 299 + GetGValue(fill) * 587 + GetBValue(fill) * 114) / 1000;
+    SetTextColor(dc, lightness >= 128 ? HINT_TEXT_ON_LIGHT : HINT_TEXT_ON_DARK);
+    return brush;
+}
 
 HWND Win32Ui::Impl::tooltipWindow() {
     if (!tooltips) {
         tooltips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
+        // A width makes a tip wrap its long lines and break at its line breaks: a mark
+        // may say several things, one to a line.
+        if (tooltips) SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, 420);
     }
     return tooltips;
 }

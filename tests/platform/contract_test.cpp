@@ -266,12 +266,12 @@ TEST_P(UiContract, AMarkIsLooksOnlyAndCanBeReplacedAndCleared) {
     const Hwnd result = makeEdit(18, ES_READONLY, "1.00");
     backend->type(input, "1,5");
     proc.commands.clear();
-    ui->setMark(input, "Not used: \",5\"");
-    ui->setMark(result, "Part of the text was not used");
+    ui->setMark(input, "Not used: \",5\"", MarkKind::NotUsed);
+    ui->setMark(result, "Part of the text was not used", MarkKind::NotUsed);
     backend->settle();
     EXPECT_EQ(backend->mark(input), std::optional<std::string>("Not used: \",5\""));
     EXPECT_EQ(backend->mark(result), std::optional<std::string>("Part of the text was not used"));
-    ui->setMark(input, "Not used: \"5\"");
+    ui->setMark(input, "Not used: \"5\"", MarkKind::NotUsed);
     EXPECT_EQ(backend->mark(input), std::optional<std::string>("Not used: \"5\""));
     EXPECT_EQ(ui->getText(input), "1,5");
     EXPECT_EQ(ui->getText(result), "1.00");
@@ -279,8 +279,44 @@ TEST_P(UiContract, AMarkIsLooksOnlyAndCanBeReplacedAndCleared) {
     ui->clearMark(input);
     EXPECT_EQ(backend->mark(input), std::nullopt);
     EXPECT_TRUE(backend->mark(result).has_value()) << "each control has its own mark";
-    ui->setMark(0, "nothing");
+    ui->setMark(0, "nothing", MarkKind::NotUsed);
     ui->clearMark(0);
+    EXPECT_TRUE(proc.commands.empty()) << "marks notify nobody";
+}
+
+// A hint is drawn otherwise than a not-used mark, on an editable and a read-only box
+// alike, and is as much looks only; a mark of the other kind replaces it whole.
+TEST_P(UiContract, AHintLooksOtherwiseThanANotUsedMarkAndIsLooksOnlyToo) {
+    const Hwnd result = makeEdit(18, ES_READONLY, "2.00");
+    const Hwnd other = makeEdit(17, 0, "+5");
+    backend->type(input, "*2");
+    proc.commands.clear();
+    ui->setMark(input, "Applies to the term above only", MarkKind::Hint);
+    ui->setMark(result, "A hint on the result", MarkKind::Hint);
+    ui->setMark(other, "Not used", MarkKind::NotUsed);
+    backend->settle();
+    EXPECT_EQ(backend->markKind(input), std::optional(MarkKind::Hint));
+    EXPECT_EQ(backend->mark(input), std::optional<std::string>("Applies to the term above only"));
+    EXPECT_EQ(backend->markKind(result), std::optional(MarkKind::Hint));
+    EXPECT_EQ(backend->markKind(other), std::optional(MarkKind::NotUsed));
+    EXPECT_EQ(ui->getText(input), "*2");
+    EXPECT_EQ(ui->getText(result), "2.00");
+
+    ui->setMark(input, "Not used: \"*2\"", MarkKind::NotUsed);
+    ui->setMark(other, "Now a hint", MarkKind::Hint);
+    backend->settle();
+    EXPECT_EQ(backend->markKind(input), std::optional(MarkKind::NotUsed));
+    EXPECT_EQ(backend->mark(input), std::optional<std::string>("Not used: \"*2\""));
+    EXPECT_EQ(backend->markKind(other), std::optional(MarkKind::Hint)) << "nothing of the fill stays";
+    EXPECT_EQ(backend->mark(other), std::optional<std::string>("Now a hint"));
+
+    ui->clearMark(other);
+    ui->clearMark(result);
+    backend->settle();
+    EXPECT_EQ(backend->markKind(other), std::nullopt) << "nothing of the italics stays";
+    EXPECT_EQ(backend->markKind(result), std::nullopt);
+    EXPECT_EQ(backend->markKind(input), std::optional(MarkKind::NotUsed));
+    EXPECT_EQ(ui->getText(other), "+5");
     EXPECT_TRUE(proc.commands.empty()) << "marks notify nobody";
 }
 

@@ -29,6 +29,7 @@ public:
     bool shown(ui::Hwnd window) override { return ui_.isVisible(window); }
     void pasteKeys(ui::Hwnd box) override { ui_.paste(box); }
     std::optional<std::string> mark(ui::Hwnd control) override { return ui_.mark(control); }
+    std::optional<ui::MarkKind> markKind(ui::Hwnd control) override { return ui_.markKind(control); }
 
 private:
     ui::HeadlessUi ui_;

@@ -102,15 +102,23 @@ public:
         QTest::keyClick(ui_.widget(box), Qt::Key_V, Qt::ControlModifier);
         settle();
     }
-    // A mark is what a person sees: red text, and the tooltip.
+    // A mark is what a person sees, and the tooltip: a not-used mark fills the box in a
+    // red beside the unmarked box's fill, under red text; a hint writes blue italics.
     std::optional<std::string> mark(ui::Hwnd control) override {
+        if (!markKind(control)) return std::nullopt;
+        return ui_.widget(control)->toolTip().toStdString();
+    }
+    std::optional<ui::MarkKind> markKind(ui::Hwnd control) override {
         QWidget* w = ui_.widget(control);
         if (!w) return std::nullopt;
         const QColor text = w->palette().color(QPalette::Text);
-        const QColor normal = QApplication::palette(w).color(QPalette::Text);
-        if (text == normal) return std::nullopt;
-        if (text.red() < 150 || text.green() > 60 || text.blue() > 60) return std::nullopt;
-        return w->toolTip().toStdString();
+        const QColor fill = w->palette().color(QPalette::Base);
+        const bool reddish = fill.red() > fill.green() + 20 && fill.red() > fill.blue() + 20;
+        if (reddish && fill != QApplication::palette(w).color(QPalette::Base) && text.red() >= 130 &&
+            text.green() <= 60 && text.blue() <= 60)
+            return ui::MarkKind::NotUsed;
+        if (w->font().italic() && text.blue() > text.red() + 40) return ui::MarkKind::Hint;
+        return std::nullopt;
     }
     void settle() override {
         // An activation can answer another one, a turn later.

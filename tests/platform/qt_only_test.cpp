@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -508,6 +510,91 @@ TEST_F(QtBackEnd, TheClientAreaShowsTheBackgroundUnderWhatTheProcedurePaints) {
     const QImage img = qt.clientArea(window)->grab().toImage();
     EXPECT_EQ(QColor(img.pixel(250, 100)), QColor(203, 232, 255)) << "the band";
     EXPECT_EQ(QColor(img.pixel(50, 100)), QColor(255, 255, 198)) << "the background";
+}
+
+// WCAG's contrast of two colours: 1 for the same, 21 for black on white.
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixel of a grabbed box that stands out most from its fill: the core of a glyph.
+QColor inkOf(const QImage& img, const QColor& fill) {
+    QColor ink = fill;
+    int farthest = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = img.width() / 2; x < img.width() - 3; ++x) {  // the text stands at the right
+            const QColor c(img.pixel(x, y));
+            const int d = std::abs(c.red() - fill.red()) + std::abs(c.green() - fill.green()) +
+                          std::abs(c.blue() - fill.blue());
+            if (d > farthest) {
+                farthest = d;
+                ink = c;
+            }
+        }
+    }
+    return ink;
+}
+
+// What a person sees of a not-used mark and a hint beside an unmarked box, in the
+// light palette and in a dark one: the mark fills its box, the hint keeps the fill and
+// writes blue italics; every text stands out from its fill by 4.5:1 or more.
+TEST_F(QtBackEnd, ANotUsedMarkAndAHintAreToldApartInALightAndADarkPalette) {
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (auto [role, colour] : {std::pair{QPalette::Base, QColor(35, 35, 38)}, {QPalette::Window, QColor(50, 50, 54)},
+                                {QPalette::Button, QColor(50, 50, 54)}, {QPalette::Text, QColor(230, 230, 230)},
+                                {QPalette::WindowText, QColor(230, 230, 230)}})
+        dark.setColor(role, colour);
+    for (const auto& [name, palette] : {std::pair{"light", light}, {"dark", dark}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();  // the window takes the palette on
+        const Hwnd plain = qt.createControl(ControlClass::Edit, "12.50", EDIT_STYLE, {15, 35, 165, 20}, window, 12);
+        const Hwnd marked = qt.createControl(ControlClass::Edit, "$4.00", EDIT_STYLE, {15, 55, 165, 20}, window, 13);
+        const Hwnd hinted = qt.createControl(ControlClass::Edit, "*1.19", EDIT_STYLE, {15, 75, 165, 20}, window, 14);
+        qt.setMark(marked, "Not used", MarkKind::NotUsed);
+        qt.setMark(hinted, "Applies to the term above only", MarkKind::Hint);
+        QCoreApplication::processEvents();
+        const QImage plainImg = qt.widget(plain)->grab().toImage();
+        const QImage markedImg = qt.widget(marked)->grab().toImage();
+        const QImage hintedImg = qt.widget(hinted)->grab().toImage();
+        const QPoint inside(8, plainImg.height() / 2);  // left of the right-aligned text
+        const QColor plainFill(plainImg.pixel(inside)), markedFill(markedImg.pixel(inside));
+        const QColor hintedFill(hintedImg.pixel(inside));
+
+        EXPECT_NE(markedFill, plainFill) << "the mark fills its box";
+        EXPECT_GT(markedFill.red(), markedFill.blue() + 20);
+        EXPECT_EQ(hintedFill, plainFill) << "the hint keeps the box's fill";
+        const QColor markedInk = inkOf(markedImg, markedFill), hintedInk = inkOf(hintedImg, hintedFill);
+        EXPECT_GT(markedInk.red(), markedInk.blue() + 60) << markedInk.name().toStdString();
+        EXPECT_GT(hintedInk.blue(), hintedInk.red() + 60) << hintedInk.name().toStdString();
+        EXPECT_TRUE(qt.widget(hinted)->font().italic());
+        EXPECT_FALSE(qt.widget(marked)->font().italic());
+        for (Hwnd h : {marked, hinted}) {
+            const QPalette shown = qt.widget(h)->palette();
+            EXPECT_GE(contrast(shown.color(QPalette::Text), shown.color(QPalette::Base)), 4.5)
+                << shown.color(QPalette::Text).name().toStdString() << " on "
+                << shown.color(QPalette::Base).name().toStdString();
+        }
+
+        qt.clearMark(marked);
+        qt.clearMark(hinted);
+        QCoreApplication::processEvents();
+        for (Hwnd h : {marked, hinted}) {
+            EXPECT_EQ(QColor(qt.widget(h)->grab().toImage().pixel(inside)), plainFill) << "nothing of a mark stays";
+            EXPECT_EQ(qt.widget(h)->palette(), qt.widget(plain)->palette());
+            EXPECT_EQ(qt.widget(h)->font(), qt.widget(plain)->font());
+        }
+        for (Hwnd h : {plain, marked, hinted}) qt.destroyWindow(h);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(QtBackEnd, ClosingTheWindowAsksItsProcedure) {

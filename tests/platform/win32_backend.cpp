@@ -118,27 +118,39 @@ public:
         SendMessageW(native(box), WM_PASTE, 0, 0);
         settle();
     }
-    // A mark is what a person sees: the box's colour, asked of its window as the box
-    // itself asks when it paints, and the tooltip's text.
-    std::optional<std::string> mark(ui::Hwnd control) override {
+    // A mark is what a person sees: the box's colours, asked of its window as the box
+    // itself asks when it paints (a not-used mark fills it in pale red, a hint writes
+    // blue italics), and the tooltip's text.
+    std::optional<ui::MarkKind> markKind(ui::Hwnd control) override {
         HWND hwnd = native(control);
         if (!hwnd) return std::nullopt;
         HDC dc = GetDC(hwnd);
         SetBkColor(dc, RGB(1, 2, 3));
+        SetTextColor(dc, RGB(1, 2, 3));
         const bool editable = (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0 && isEdit(hwnd);
         SendMessageW(GetParent(hwnd), editable ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                      reinterpret_cast<LPARAM>(hwnd));
-        const COLORREF shown = GetBkColor(dc);
+        const COLORREF fill = GetBkColor(dc);
+        const COLORREF text = GetTextColor(dc);
         ReleaseDC(hwnd, dc);
-        if (GetRValue(shown) < 200 || GetGValue(shown) > 220 || GetBValue(shown) > 220 || shown == RGB(255, 255, 255))
-            return std::nullopt;
-        wchar_t text[512] = {};
+        if (GetRValue(fill) >= 200 && GetGValue(fill) <= 220 && GetBValue(fill) <= 220 && fill != RGB(255, 255, 255))
+            return ui::MarkKind::NotUsed;
+        LOGFONTW look{};
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+        if (font && GetObjectW(font, sizeof look, &look) && look.lfItalic && GetBValue(text) > GetRValue(text) + 40)
+            return ui::MarkKind::Hint;
+        return std::nullopt;
+    }
+    std::optional<std::string> mark(ui::Hwnd control) override {
+        if (!markKind(control)) return std::nullopt;
+        HWND hwnd = native(control);
+        wchar_t text[1024] = {};
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.hwnd = GetParent(hwnd);
         tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
         tool.lpszText = text;
-        SendMessageW(static_cast<HWND>(ui_.tooltipWindow()), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(static_cast<HWND>(ui_.tooltipWindow()), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
         return wide_text::utf8(text);
     }
     void settle() override {

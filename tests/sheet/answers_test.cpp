@@ -36,6 +36,7 @@ protected:
 };
 
 constexpr const char* RESULT_MARK = "[Part of the calculation was not used as written: see the marked box]";
+constexpr const char* STOPPED = "[Not used: the calculation stopped in a box above]";
 
 // Typed key by key, as a person does; the whole sheet and every mark after the keys.
 struct TypedRow {
@@ -54,6 +55,7 @@ TEST_P(Typed, ShowsTheAnswerAndMarksTheTextNotUsed) {
 }
 
 const std::string R = RESULT_MARK;
+const std::string S = STOPPED;
 
 INSTANTIATE_TEST_SUITE_P(
     Sheet, Typed,
@@ -67,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Text that was not used is marked, in the box that holds it.
         TypedRow{"StopsAtTheComma", "1,234.56+100",
                  "1,234.56@75 | +100@95 = 1.00@117 Fixed-2 Degrees | clean 0 | h 190",
-                 "[Not used: \",234.56\"] | - = " + R},
+                 "[Not used: \",234.56\"] | " + S + " = " + R},
         TypedRow{"CommaInAPoppedTerm", "50+1,5+",
                  "50@55 +1,5@75 | +@95 = 51.00@117 Fixed-2 Degrees | clean 0 | h 190",
-                 "- [Not used: \",5\"] | - = " + R},
+                 "- [Not used: \",5\"\nThe decimal point is \".\": 1,5 is written 1.5] | - = " + R},
         TypedRow{"StopsAtTheDollar", "$12.50+1", "$12.50@75 | +1@95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190",
-                 "[Not used: \"$12.50\"] | - = " + R},
+                 "[Not used: \"$12.50\"] | " + S + " = " + R},
         TypedRow{"MissingOperand", "2**3", "| 2**3@95 = 0.00@117 Fixed-2 Degrees | clean 0 | h 190",
                  "| [Not used: \"*3\"] = " + R},
         TypedRow{"ParenthesisAfterANumber", "3(4)", "| 3(4)@95 = 3.00@117 Fixed-2 Degrees | clean 0 | h 190",
@@ -123,12 +125,12 @@ TEST_F(Answers, ATermWithoutOperatorJoinsTheTermAbove) {
 
 TEST_F(Answers, AMarkGoesAsSoonAsTheTextIsUsedInFull) {
     type("1,5");
-    EXPECT_EQ(marks(), "| [Not used: \",5\"] = " + R);
+    EXPECT_EQ(marks(), "| [Not used: \",5\"\nThe decimal point is \".\": 1,5 is written 1.5] = " + R);
     ui.backspace(input());
     EXPECT_EQ(marks(), "| - = -") << "a comma at the end is still being typed";
     EXPECT_EQ(ui.getText(result()), "1.00");
     type("2+3");
-    EXPECT_EQ(marks(), "[Not used: \",2\"] | - = " + R);
+    EXPECT_EQ(marks(), "[Not used: \",2\"\nThe decimal point is \".\": 1,2 is written 1.2] | " + S + " = " + R);
     selectAll(box(0));
     type("1");
     EXPECT_EQ(marks(), "- | - = -");
@@ -137,9 +139,10 @@ TEST_F(Answers, AMarkGoesAsSoonAsTheTextIsUsedInFull) {
 TEST_F(Answers, AVariableTextNotUsedIsMarkedInItsBoxOrOnTheResult) {
     setVariables({"1,5", "0.0", "0.0"});
     type("x");
-    EXPECT_EQ(marks(), "| - = [Part of the calculation was not used as written\nIn x: Not used: \",5\"]");
+    const std::string comma = "Not used: \",5\"\nThe decimal point is \".\": 1,5 is written 1.5";
+    EXPECT_EQ(marks(), "| - = [Part of the calculation was not used as written\nIn x: " + comma + "]");
     command(sheet::ID_SHOW_VARIABLES);
-    EXPECT_EQ(ui.mark(controls().variableBoxes[0]), std::optional<std::string>("Not used: \",5\""));
+    EXPECT_EQ(ui.mark(controls().variableBoxes[0]), std::optional<std::string>(comma));
     EXPECT_EQ(ui.mark(result()),
               std::optional<std::string>("Part of the calculation was not used as written: see the marked box"));
 }

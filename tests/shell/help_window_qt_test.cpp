@@ -68,7 +68,7 @@ TEST_F(HelpWindowQtTest, ShowsTheTextReadOnlyInAScrollingBoxThatFillsTheWindow) 
     EXPECT_TRUE(box->property("readOnly").toBool());
     EXPECT_EQ(shownLines(box), tableLines(shell::instructionsText()));
     EXPECT_EQ(box->geometry(), ui.clientArea(w)->rect());
-    // 65 lines do not fit 150 pixels: the box scrolls.
+    // The text is far taller than 150 pixels: the box scrolls.
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
 
     QTest::keyClicks(box, "abc");
