@@ -207,6 +207,7 @@ const std::vector<std::string>& menusText() {
         "\t\t\tIf the input box is not empty, you are asked first",
         "\t\t\twhether the calculation on screen may be overwritten.",
         "\tClear Calculations: Removes all stored calculations, clears the boxes.",
+        "\t\t\tWork not saved yet is offered to be saved first.",
         "",
         "Display:",
         "\tFloating-14:\tDisplays results with up to 14 significant digits, using",
