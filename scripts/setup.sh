@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what Calculator by Quor needs on Debian 12, then stops.
-# Usage: scripts/setup.sh [run|test|all|windows]   (default: all)
+# Usage: scripts/setup.sh [run|test|all|windows|package]   (default: all)
 #   run      packages to build and start the calculator
 #   test     also the packages the tests, sanitizers, fuzzers, packaging checks and
 #            screenshots use
 #   windows  also the Windows cross build's, Wine, and the print server and
 #            Ghostscript of its printing test (scripts/windows.sh)
+#   package  also the packages' makers and checkers: the MSI (wixl), lintian, the
+#            file type's tools (scripts/package.sh)
 # VERBOSE=1 shows apt-get's output. While another package manager holds the package
 # lock, it waits up to APT_LOCK_WAIT seconds (default 300) and says so.
 set -euo pipefail
@@ -19,12 +21,14 @@ test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils l
            desktop-file-utils appstream dpkg-dev file groff-base)
 windows_pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine cups-daemon cups-client
               ghostscript)
+package_pkgs=(msitools wixl lintian shared-mime-info xdg-utils)
 
 case "$what" in
   run) pkgs=("${run_pkgs[@]}") ;;
   test|all) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}") ;;
   windows) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
-  *) echo "usage: $0 [run|test|all|windows]" >&2; exit 2 ;;
+  package) pkgs=("${run_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}" "${package_pkgs[@]}") ;;
+  *) echo "usage: $0 [run|test|all|windows|package]" >&2; exit 2 ;;
 esac
 
 sudo=""
