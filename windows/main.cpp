@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "store/recovery.h"
 #include "windows/command_line_win32.h"
+#include "windows/startup_probe_win32.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int main() {
     std::size_t first = !args.empty() && args.front() == "--" ? 1 : 0;
     if (first < args.size()) window.openFileArgument(windows_program::wholeFileName(args[first]));
     ui.showWindow(mainWindow);
+    windows_program::probeStartupIfAsked();
     running = &window;
     std::atexit([] {
         if (running) running->onEndSession();
