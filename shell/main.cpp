@@ -8,8 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -60,19 +64,23 @@ void endOnSignals(QApplication& app) {
 namespace {
 
 constexpr std::string_view HELP =
-    "usage: calcbyquor [--help] [--version] [QT-OPTION ...]\n"
+    "usage: calcbyquor [--help] [--version] [QT-OPTION ...] [[--] FILE]\n"
     "\n"
     "Opens the calculator window: an adding-machine tape whose terms stay visible and\n"
     "editable. The Help menu has the instructions; calcbyquor-eval evaluates the same\n"
     "expressions from the command line.\n"
     "\n"
+    "FILE, a calculation file (.qor), is opened as File > Open opens it, after the\n"
+    "question about the work of a run that ended without saving, if there is one.\n"
+    "\n"
     "Options:\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
+    "  --           what follows is FILE, even when it starts with -\n"
     "Qt's own options are accepted too, for example -platform NAME, -display DISPLAY,\n"
     "-style NAME, -qwindowgeometry WxH+X+Y, -reverse.\n"
     "\n"
-    "Exit status: 0, or 2 for a bad option.\n";
+    "Exit status: 0, or 2 for a bad option or more than one FILE.\n";
 
 // The options every Qt program takes, which QApplication removes from argv. The first
 // group takes a value, as the next argument or after "="; the others take none, or one
@@ -86,42 +94,74 @@ constexpr std::array<std::string_view, 5> QT_OPTIONS_OTHER = {"reverse", "widget
 
 enum class Request { Window, Help, Version, Error };
 
+struct CommandLine {
+    Request request = Request::Window;
+    // What QApplication gets: the program's name and Qt's options, never the file, so
+    // that a file whose name looks like one of Qt's options is not taken for it.
+    std::vector<char*> qtArgs;
+    std::optional<std::string> file;
+};
+
 // Reads the command line before any window exists, so that --help, --version and a
-// bad option need no display. Qt's own options are skipped here and left to Qt.
-Request readCommandLine(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") return Request::Help;
-        if (arg == "--version") return Request::Version;
-        std::string_view name = arg;
-        if (name.starts_with("--")) {
-            name.remove_prefix(2);
-        } else if (name.starts_with("-")) {
-            name.remove_prefix(1);
-        } else {
-            std::fprintf(stderr, "calcbyquor: unexpected argument '%s'\n", argv[i]);
-            return Request::Error;
+// bad option need no display. Qt's own options are set aside for Qt.
+CommandLine readCommandLine(int argc, char** argv) {
+    CommandLine line;
+    line.qtArgs.push_back(argv[0]);
+    const auto takeFile = [&](const char* arg) {
+        if (line.file) {
+            std::fprintf(stderr, "calcbyquor: one FILE only, not also '%s'\n", arg);
+            line.request = Request::Error;
+            return;
         }
+        line.file = arg;
+    };
+    bool optionsEnded = false;
+    for (int i = 1; i < argc && line.request == Request::Window; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || !arg.starts_with("-")) {
+            takeFile(argv[i]);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") return {Request::Help, {}, {}};
+        if (arg == "--version") return {Request::Version, {}, {}};
+        std::string_view name = arg;
+        name.remove_prefix(name.starts_with("--") ? 2 : 1);
         const std::string_view bare = name.substr(0, name.find('='));
         bool known = false;
+        line.qtArgs.push_back(argv[i]);
         for (std::string_view q : QT_OPTIONS_WITH_VALUE) {
             if (bare != q) continue;
             known = true;
-            if (bare.size() == name.size()) ++i;  // the value is the next argument
+            // The value is the next argument.
+            if (bare.size() == name.size() && i + 1 < argc) line.qtArgs.push_back(argv[++i]);
         }
         for (std::string_view q : QT_OPTIONS_OTHER) known = known || bare == q;
         if (!known) {
             std::fprintf(stderr, "calcbyquor: unknown option '%s'\n", argv[i]);
-            return Request::Error;
+            line.request = Request::Error;
         }
     }
-    return Request::Window;
+    line.qtArgs.push_back(nullptr);  // argv[argc] is null, as Qt may expect
+    return line;
+}
+
+// The file's name as it will be shown and kept (in the recovery's name file, too):
+// whole, so that it still names the file from any other folder.
+std::string wholeName(const std::string& name) {
+    std::error_code failed;
+    const std::filesystem::path whole = std::filesystem::absolute(name, failed);
+    return failed ? name : whole.lexically_normal().string();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    switch (readCommandLine(argc, argv)) {
+    CommandLine line = readCommandLine(argc, argv);
+    switch (line.request) {
     case Request::Help:
         std::fwrite(HELP.data(), 1, HELP.size(), stdout);
         return 0;
@@ -136,7 +176,8 @@ int main(int argc, char** argv) {
     }
 
     const auto started = std::chrono::steady_clock::now();
-    QApplication app(argc, argv);
+    int qtArgc = static_cast<int>(line.qtArgs.size()) - 1;
+    QApplication app(qtArgc, line.qtArgs.data());
     // The desktop entry of the same name: its icon and name go with this window.
     QGuiApplication::setDesktopFileName(QStringLiteral(CALC_APP_ID));
     ui::QtUi ui;
@@ -144,6 +185,7 @@ int main(int argc, char** argv) {
     const ui::Hwnd mainWindow = window.create();
     // Before the window takes input: the work of runs that ended without the close prompt.
     window.startRecovery(store::recoveryFolder());
+    if (line.file) window.openFileArgument(wholeName(*line.file));
     ui.showWindow(mainWindow);
 
     // Benchmark hook: CALCBYQUOR_QUIT_AFTER_SHOW=1 prints the time from here to the

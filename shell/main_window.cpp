@@ -169,6 +169,11 @@ void MainWindow::startRecovery(std::string folder) {
     recovery_->offerEndedRuns();
 }
 
+void MainWindow::openFileArgument(const std::string& name) {
+    calcFile_.openNamedFile(name);
+    if (recovery_) recovery_->changed();
+}
+
 void MainWindow::onCommand(int id, int code, ui::Hwnd) {
     if (code == ui::EN_CHANGE)
         sheet_.onEditChange();

@@ -76,6 +76,9 @@ public:
     // runs that ended without the close prompt left there (store/recovery.h).
     void startRecovery(std::string folder);
     store::Recovery* recovery() { return recovery_.get(); }
+    // After startRecovery, before the window is shown: the file named on the command
+    // line, opened as File > Open opens the one chosen in its dialog.
+    void openFileArgument(const std::string& name);
 
     ui::Hwnd handle() const { return window_; }
     ui::Hmenu menuBar() const { return menuBar_; }

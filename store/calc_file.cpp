@@ -290,6 +290,16 @@ void CalcFile::newCalculation() {
 
 void CalcFile::openCommand() {
     if (!offerToSave() || !chooseOpenFile()) return;
+    openChosenFile();
+}
+
+void CalcFile::openNamedFile(const std::string& name) {
+    if (!offerToSave()) return;
+    openDialogName_ = name;
+    openChosenFile();
+}
+
+void CalcFile::openChosenFile() {
     // The name is taken before the file is read, so it stays when the file is missing
     // (Save then creates it) or is no calculation file (Save asks before it replaces
     // one). Anything else that was not opened keeps the name in use: a calculation file

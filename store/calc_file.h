@@ -57,6 +57,9 @@ public:
 
     void newCalculation();  // 31
     void openCommand();     // 32
+    // Open with the file already named (on the command line): the same question first,
+    // the same reports, and the name is the Open dialog's next proposal.
+    void openNamedFile(const std::string& name);
     void saveCommand();     // 33
     void saveAsCommand();   // 34
     // Every close request of the main window; posts the quit when the program should
@@ -76,6 +79,7 @@ private:
     sheet::Sheet& sheet() { return calcs_.sheet(); }
     ui::FileDialogRequest dialogRequest(ui::FileDialogRequest::Kind kind) const;
     bool chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastChosen);
+    void openChosenFile();  // Open's steps after its dialog: openDialogName_ is the file
     bool save();  // writeCalcFile, and the sheet is clean exactly when the file was written
     // Asks before a file that is not a calculation file, or holds more than a run keeps, is written over.
     bool mayReplace();

@@ -2,10 +2,14 @@
 // message loop.
 #include <clocale>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/win32/win32_ui.h"
 #include "shell/main_window.h"
 #include "store/recovery.h"
+#include "windows/command_line_win32.h"
+#include "windows/startup_probe_win32.h"
 
 namespace {
 
@@ -24,7 +28,13 @@ int main() {
     const ui::Hwnd mainWindow = window.create();
     // Before the window takes input: the work of runs that ended without the close prompt.
     window.startRecovery(store::recoveryFolder());
+    // A file named on the command line (a .qor opened from Explorer): the first
+    // argument, or the one after "--" for a name that starts with "-".
+    const std::vector<std::string> args = windows_program::commandLineArguments();
+    std::size_t first = !args.empty() && args.front() == "--" ? 1 : 0;
+    if (first < args.size()) window.openFileArgument(windows_program::wholeFileName(args[first]));
     ui.showWindow(mainWindow);
+    windows_program::probeStartupIfAsked();
     running = &window;
     std::atexit([] {
         if (running) running->onEndSession();

@@ -112,8 +112,6 @@ void Win32Ui::Impl::writeQuietly(WinWindow& w, const std::wstring& text) {
 Win32Ui::Win32Ui() : d_(std::make_unique<Impl>(*this)) {
     Impl::instance = d_.get();
     d_->realDialogs.windowOf = [](Hwnd h) { return Impl::instance ? Impl::instance->hwndOf(h) : nullptr; };
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
     Impl::registerWindowClass();
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Debian package: cpack makes it from the build tree (nothing is rebuilt), it names
+# The Debian package: cpack makes it from the build tree (nothing is rebuilt), lintian
+# finds nothing to say above its notes, the programs are hardened and stripped, it names
 # the libraries the programs need, it holds the install tree under /usr, and the
 # evaluator runs from a scratch root that dpkg -x unpacked it into.
 # Usage: check_package.sh BUILD_DIR SCRATCH_DIR APP_ID VERSION
@@ -22,7 +23,29 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsup
   grep -Fqx "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 
+# lintian's errors and warnings, pedantic ones too; its notes (I:) are not asked about.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/setup.sh test installs it)"
+lintian --pedantic --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2>&1 || true
+remarks=$(grep -E '^[EWXP]: ' "$scratch/lintian.log" || true)
+[ -z "$remarks" ] || { cat "$scratch/lintian.log"; fail "lintian --pedantic"; }
+for tag in hardening-no-relro hardening-no-bindnow hardening-no-fortify-functions hardening-no-stackprotector \
+           hardening-no-pie binary-has-unneeded-section unstripped-binary-or-object; do
+  ! grep -q "$tag" "$scratch/lintian.log" || { cat "$scratch/lintian.log"; fail "lintian: $tag"; }
+done
+
 dpkg-deb -x "$deb" "$scratch/root"
+# Both programs: full RELRO (read-only relocations, bound at start), stack protection,
+# and no symbols or compiler notes; the window program calls the C library's fortified
+# functions (the evaluator calls none that have a fortified form: lintian checks it).
+for program in calcbyquor calcbyquor-eval; do
+  elf=$scratch/root/usr/bin/$program
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
+  readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$program: not bound at start (BIND_NOW)"
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protection"
+  [ "$program" != calcbyquor ] || grep -qE '__[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "$program: no fortified call"
+  ! readelf -SW "$elf" | grep -qE '\.(symtab|comment|debug_info) ' || fail "$program: not stripped"
+done
 diff <(installed_files "$id" | sed 's|^|usr/|' | sort) <(cd "$scratch/root" && find . -type f -printf '%P\n' | sort) \
   || fail "the package's files differ from the install list (< expected, > packaged)"
 

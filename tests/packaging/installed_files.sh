@@ -8,6 +8,9 @@ installed_files() {
     "share/applications/$id.desktop" \
     "share/metainfo/$id.metainfo.xml" \
     "share/icons/hicolor/scalable/apps/$id.svg" \
+    "share/mime/packages/$id.xml" \
+    share/doc/calcbyquor/copyright \
+    share/doc/calcbyquor/changelog.gz \
     share/man/man1/calcbyquor.1.gz \
     share/man/man1/calcbyquor-eval.1.gz
   for size in 16 32 48 64 128 256; do

@@ -2,6 +2,8 @@
 // before any window exists, so they work without a display; Qt's own options pass on.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,8 @@ const std::vector<BadCase> BAD_CASES = {
     {"UnknownShortOption", {"-w"}, "unknown option '-w'"},
     {"UnknownAfterQtOption", {"-platform", "offscreen", "--nope"}, "unknown option '--nope'"},
     {"QtOptionNameIsNotAPrefix", {"-platformx"}, "unknown option '-platformx'"},
-    {"Argument", {"Saved.qor"}, "unexpected argument 'Saved.qor'"},
+    {"TwoFiles", {"a.qor", "b.qor"}, "one FILE only, not also 'b.qor'"},
+    {"TwoFilesAroundAQtOption", {"a.qor", "-platform", "offscreen", "b.qor"}, "one FILE only, not also 'b.qor'"},
 };
 
 class WindowProgramBadArgument : public ::testing::TestWithParam<BadCase> {};
@@ -69,6 +72,24 @@ TEST(WindowProgramCommandLine, QtOptionsPassToQt) {
         env.push_back("CALCBYQUOR_QUIT_AFTER_SHOW=1");
         // A state folder with no work left in it, so that no Restore question waits.
         env.push_back("XDG_STATE_HOME=" + ::testing::TempDir() + "calcbyquor_cli_no_state");
+        const RunResult r = runWindowProgram(args, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("startup_us "), std::string::npos) << r.err;
+    }
+}
+
+// A file argument stands anywhere among Qt's options and is not given to Qt: the
+// window opens it and starts (a file Open could not read would wait on its report).
+TEST(WindowProgramCommandLine, AFileArgumentOpensBesideQtOptions) {
+    const std::string folder = ::testing::TempDir() + "calcbyquor_cli_file";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "/sum.qor";
+    std::ofstream(file, std::ios::binary) << "Calculator by Quor 1\n\n12\n+5\n-3=14.00\nSaved: 3/5/2024 3:07 PM\n\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{file, "-platform", "offscreen"},
+                                                 {"-platform", "offscreen", "--", file}}) {
+        std::vector<std::string> env = NO_DISPLAY;
+        env.push_back("CALCBYQUOR_QUIT_AFTER_SHOW=1");
+        env.push_back("XDG_STATE_HOME=" + folder + "/state");
         const RunResult r = runWindowProgram(args, env);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("startup_us "), std::string::npos) << r.err;

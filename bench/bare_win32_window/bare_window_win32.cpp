@@ -1,0 +1,67 @@
+// A bare Win32 window: one EDIT and one STATIC, shown, then its message loop. With
+// CALCBYQUOR_QUIT_AFTER_SHOW=1 it reports as the calculator does (startup_probe_win32):
+// the time the window was shown and the peak memory, then quits.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Microseconds since the Unix epoch, as the probe of the program prints them.
+long long unixMicroseconds() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<long long>(ticks / 10 - 11644473600000000ULL);
+}
+
+void CALLBACK reportAndQuit(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    std::fprintf(stderr, "shown_unix_us %lld\npeak_kib %llu\n", unixMicroseconds(),
+                 static_cast<unsigned long long>(counters.PeakWorkingSetSize / 1024));
+    std::fflush(stderr);
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"BareWindow";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, L"BareWindow", L"Bare window", WS_OVERLAPPEDWINDOW, 312, 20, 400, 200, nullptr,
+                                  nullptr, instance, nullptr);
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 24, window,
+                    nullptr, instance, nullptr);
+    CreateWindowExW(0, L"STATIC", L"0.00", WS_CHILD | WS_VISIBLE, 10, 44, 200, 24, window, nullptr, instance, nullptr);
+    ShowWindow(window, show);
+    UpdateWindow(window);
+    const char* quit = std::getenv("CALCBYQUOR_QUIT_AFTER_SHOW");
+    // WM_TIMER comes after every paint waiting: the report is made once the window is drawn.
+    if (quit && std::strcmp(quit, "1") == 0) SetTimer(nullptr, 0, 0, reportAndQuit);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
