@@ -76,12 +76,12 @@ void Win32Ui::Impl::itemInserted(Hmenu m, MenuRecord& rec, int at) {
         info.hSubMenu = item.submenu ? hmenuOf(item.submenu) : nullptr;
     }
     InsertMenuItemW(menu.hmenu, static_cast<UINT>(at), TRUE, &info);
-    redrawBar(m);
+    redrawBar(m, rec);
 }
 
 void Win32Ui::Impl::itemRemoved(Hmenu m, MenuRecord& rec, int at, const MenuItemInfo&) {
     RemoveMenu(static_cast<WinMenu&>(rec).hmenu, static_cast<UINT>(at), MF_BYPOSITION);
-    redrawBar(m);
+    redrawBar(m, rec);
 }
 
 void Win32Ui::Impl::menuRemoved(Hmenu, MenuRecord& rec) {
@@ -96,7 +96,11 @@ void Win32Ui::Impl::itemChecked(Hmenu, MenuRecord& rec, int at) {
                   MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void Win32Ui::Impl::redrawBar(Hmenu m) {
+// A drop-down is drawn when it opens; only a change of the bar itself shows at once.
+// Redrawing the bar for every item of a drop-down made each of them a frame change
+// (under Wine a full one), which was most of the start-up's menu building.
+void Win32Ui::Impl::redrawBar(Hmenu m, const MenuRecord& rec) {
+    if (!rec.bar) return;
     if (Hwnd h = table.menus().windowOf(m))
         if (HWND hwnd = hwndOf(h)) DrawMenuBar(hwnd);
 }

@@ -88,7 +88,7 @@ struct Win32Ui::Impl : WindowHooks {
     void itemRemoved(Hmenu m, MenuRecord& rec, int at, const MenuItemInfo&) override;
     void menuRemoved(Hmenu, MenuRecord& rec) override;
     void itemChecked(Hmenu, MenuRecord& rec, int at) override;
-    void redrawBar(Hmenu m);
+    void redrawBar(Hmenu m, const MenuRecord& rec);
 
     // Sets an edit control's text without the system's notification counting.
     void writeQuietly(WinWindow& w, const std::wstring& text);
