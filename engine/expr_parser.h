@@ -121,8 +121,9 @@ struct Evaluation {
     UnusedReason unusedReason = UnusedReason::None;
 
     // The value is not zero but lies within the rounding error of the sum at the text's top
-    // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|): it is noise, and a
-    // display shows what 0 shows. The value itself is left as computed.
+    // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|; an operand left out
+    // for want of a value is no term): it is noise, and a display shows what 0 shows. The
+    // value itself is left as computed.
     bool noise = false;
 
     bool usedInFull() const { return unusedColumn == 0; }
