@@ -10,8 +10,9 @@ namespace engine::detail {
 // The tokens that may close a group besides ")" and the end of the text.
 enum class Close : unsigned char { Parenthesis, ParenthesisOrComma };
 
-// The operand level: a parenthesised sum, or an atom.
-void parseGroup(ExprParser& p, double& slot, Close close = Close::Parenthesis);
+// The operand level: a parenthesised sum, or an atom. Returns whether it has a value;
+// a missing operand leaves 0 in slot.
+bool parseGroup(ExprParser& p, double& slot, Close close = Close::Parenthesis);
 
 // A row of the function table (functions.cpp).
 struct Function;
@@ -19,7 +20,8 @@ struct Function;
 // The function a word names; null for none.
 const Function* findFunction(std::string_view word);
 
-// A call of f: reads its arguments (see functions.cpp) and applies f to them, into slot.
+// A call of f, whose name is the current token: reads its arguments (see functions.cpp)
+// and applies f to them, into slot.
 void parseCall(ExprParser& p, const Function& f, double& slot);
 
 inline void showMessage(ExprParser& p, std::string_view caption, std::string_view text) {

@@ -3,7 +3,9 @@
 // A recursive-descent evaluator that computes while it parses; there is no syntax
 // tree and no syntax error. Text it cannot use ends the evaluation with the value
 // reached so far, and the Evaluation names the first column that was not used as
-// written, so that the caller can show it. Failed operations give ERROR_VALUE, and
+// written, so that the caller can show it. An operator or sign whose operand is
+// missing is not applied (1+2+ is 3); where such an operand's value is needed all the
+// same (*3, cos), it counts as 0. Failed operations give ERROR_VALUE, and
 // every operation that uses an error value gives ERROR_VALUE again; a function's
 // domain error is reported through the MessageSink and the evaluation goes on, except
 // where an operand of its arguments is missing (as while `log(` is being typed): the
@@ -74,6 +76,11 @@ public:
     // should be): a function whose arguments miss one is being typed, not wrong.
     int missingOperands = 0;
 
+    // Argument lists of two-argument functions open around the current token. Inside
+    // one a comma separates the arguments, so the tokenizer groups no digits there
+    // (hyp(1,234) is hyp(1, 234)); elsewhere 1,234 is one number.
+    int twoArgumentLists = 0;
+
     // Values of the evaluation in progress.
     Angle evalAngle = Angle::Degrees;
     double evalX = 0.0, evalY = 0.0, evalZ = 0.0;
@@ -106,15 +113,17 @@ struct Evaluation {
     // as a closing parenthesis that is no ")" (nor the "," between two arguments), the
     // characters of a number run after its decimal number, or a missing operand (one past
     // the end when the text ended), or a parenthesis that would open one level too many.
-    // 0 when the text was used in full.
+    // The commas that group a number's digits (1,234.56) are part of the number and are
+    // counted in the column. 0 when the text was used in full.
     std::size_t unusedColumn = 0;
     // Why that column was not used: nesting too deep is the evaluator's limit, not a fault
     // of the text, and a report says so. None when the text was used in full.
     UnusedReason unusedReason = UnusedReason::None;
 
     // The value is not zero but lies within the rounding error of the sum at the text's top
-    // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|): it is noise, and a
-    // display shows what 0 shows. The value itself is left as computed.
+    // level (n >= 2 finite terms t, |value| <= n * 2^-53 * sum |t|; an operand left out
+    // for want of a value is no term): it is noise, and a display shows what 0 shows. The
+    // value itself is left as computed.
     bool noise = false;
 
     bool usedInFull() const { return unusedColumn == 0; }

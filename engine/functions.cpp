@@ -174,15 +174,21 @@ const detail::Function* detail::findFunction(std::string_view word) {
 
 // Reads the first argument as a group, which a "," also closes when there is a second
 // one; then the second where there is one (and consumes the token after it as the
-// closing parenthesis). An error value in either argument gives the error at once;
-// otherwise checks the domain, then computes or reports. Arguments with a missing
-// operand fail the check with the same value but no message.
+// closing parenthesis). A missing argument counts as 0. An error value in either
+// argument gives the error at once; otherwise checks the domain, then computes or
+// reports. Arguments with a missing operand fail the check with the same value but no
+// message.
 void detail::parseCall(ExprParser& p, const Function& f, double& slot) {
     const int missingBefore = p.missingOperands;
-    parseGroup(p, slot, f.arguments == 2 ? Close::ParenthesisOrComma : Close::Parenthesis);
+    const bool two = f.arguments == 2;
+    // From the token after the name to the closing one, a comma separates arguments.
+    if (two) ++p.twoArgumentLists;
+    nextToken(p);
+    parseGroup(p, slot, two ? Close::ParenthesisOrComma : Close::Parenthesis);
     double second = 0.0;
-    if (f.arguments == 2) {
+    if (two) {
         parseGroup(p, second);
+        --p.twoArgumentLists;  // the token after the closing one is outside the list
         consumeClose(p, Close::Parenthesis);
     }
     if (isErrorValue(slot) || isErrorValue(second)) {

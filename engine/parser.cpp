@@ -1,9 +1,13 @@
 // The evaluator: recursive descent that computes while it parses. Each level stores
 // its value into the slot its caller hands down; nothing is built, nothing allocated.
 //
-// A missing operand leaves its slot as it was: every slot starts as 0.0, and one
-// right-operand slot serves all right operands of one call of a level, so `1+2+`
-// adds 2 twice and `--2` is 0 - 2. It is marked as not used where it was expected.
+// Each level tells its caller whether its operand has a value: a number, a function
+// call or an applied operator. An operand that has none (only signs, parentheses or
+// words that name no function around nothing) is missing: it is marked as not used
+// where it was expected, and the operator or sign in front of it is not applied, so
+// `1+2+` is 3 and `200*10%` is 2000. Where its value is needed all the same, as the
+// left side of an operator or a function's argument, it counts as 0: its slot is set
+// to 0, so `--2` is 0 - 2 and `1+2+*3` is 3.
 //
 // An operation with an error value among its operands gives ERROR_VALUE at once,
 // before any check of its own (no message, no zero test), so that a failure shows in
@@ -138,6 +142,72 @@ const char* readNumber(std::string_view text, double& value) {
     return rest;
 }
 
+// The significant digits of a decimal that decide its rounding to a double: the exact
+// midpoint between two neighbouring doubles has at most 767, so of the digits after
+// these only whether any is nonzero can matter.
+constexpr int kKeptDigits = 780;
+
+// A number run whose integer digits are grouped by commas (the tokenizer lets no other
+// comma into the leading digits of a run) has the value of the same number without
+// them. Its significant digits are copied without the commas into "0.DIGITSEscale",
+// at most kKeptDigits of them and then a 1 where a nonzero digit was left out, which
+// rounds as the whole number does, and that text is read by from_chars. Returns where
+// the decimal number ends in the run.
+const char* readGroupedNumber(std::string_view text, double& value) {
+    char buffer[kKeptDigits + 32];
+    char* out = buffer;
+    *out++ = '0';
+    *out++ = '.';
+    int kept = 0;
+    bool dropped = false;  // a nonzero digit beyond the kept ones
+    long long scale = 0;   // the number is 0.DIGITS * 10^scale
+    auto take = [&](char digit, bool integerPart) {
+        if (kept == 0 && digit == '0') {
+            if (!integerPart) --scale;  // a zero between the point and the first significant digit
+            return;
+        }
+        if (integerPart) ++scale;
+        if (kept < kKeptDigits) {
+            *out++ = digit;
+            ++kept;
+        } else if (digit != '0') {
+            dropped = true;
+        }
+    };
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    for (; s != end && ((*s >= '0' && *s <= '9') || *s == ','); ++s) {
+        if (*s != ',') take(*s, true);
+    }
+    if (s != end && *s == '.') {
+        for (++s; s != end && *s >= '0' && *s <= '9'; ++s) take(*s, false);
+    }
+    if (s != end && (*s == 'e' || *s == 'E')) {
+        const char* e = s + 1;
+        bool negative = false;
+        if (e != end && (*e == '+' || *e == '-')) negative = *e++ == '-';
+        if (e != end && *e >= '0' && *e <= '9') {  // otherwise the exponent is not part of the number
+            long long exponent = 0;
+            for (; e != end && *e >= '0' && *e <= '9'; ++e) {
+                if (exponent < 100000000) exponent = exponent * 10 + (*e - '0');
+            }
+            scale += negative ? -exponent : exponent;
+            s = e;
+        }
+    }
+    if (kept == 0) {
+        value = 0.0;
+        return s;
+    }
+    if (dropped) *out++ = '1';
+    *out++ = 'E';
+    out = std::to_chars(out, buffer + sizeof buffer, scale).ptr;
+    // Not through readNumber, which then stays inlined in the atom's fast path.
+    const auto [rest, ec] = std::from_chars(buffer, out, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) value = outOfRangeValue(buffer, rest);
+    return s;
+}
+
 // The terms of a sum inside parentheses are not looked at.
 struct NoTerms {
     void add(double) {}
@@ -163,16 +233,10 @@ struct TopLevelTerms {
 };
 
 template <class Terms>
-void parseSum(ExprParser& p, double& slot, Terms& terms);
-void parsePrefixed(ExprParser& p, double& slot);
+bool parseSum(ExprParser& p, double& slot, Terms& terms);
 
-// atom := number | "pi" | "x" | "y" | "z"     (anything else: a missing operand)
-void parseAtom(ExprParser& p, double& slot) {
-    if (p.tokenKind != TokenKind::Number) {
-        ++p.missingOperands;
-        markUnused(p, detail::tokenStart(p));
-        return;
-    }
+// A number run: a number, "pi", "x", "y" or "z"; consumes it.
+void parseNumberRun(ExprParser& p, double& slot) {
     const std::string_view t = p.tokenText;
     if (t.size() == 1 && (t[0] | 0x20) == 'x') {
         slot = p.evalX;
@@ -184,84 +248,120 @@ void parseAtom(ExprParser& p, double& slot) {
         slot = PI;
     } else {
         const char* rest = readNumber(t, slot);
-        if (rest != t.data() + t.size()) markUnused(p, rest);  // the run goes on after its number
+        if (rest != t.data() + t.size()) [[unlikely]] {
+            if (*rest == ',') rest = readGroupedNumber(t, slot);  // a comma there groups digits
+            if (rest != t.data() + t.size()) markUnused(p, rest);  // the run goes on after its number
+        }
     }
     nextToken(p);
 }
 
+// atom := number | "pi" | "x" | "y" | "z"     (anything else: a missing operand, 0)
+bool parseAtom(ExprParser& p, double& slot) {
+    if (p.tokenKind != TokenKind::Number) {
+        ++p.missingOperands;
+        markUnused(p, detail::tokenStart(p));
+        slot = 0.0;
+        return false;
+    }
+    parseNumberRun(p, slot);
+    return true;
+}
+
 // prefixed := ["+" | "-"] [word] group      (function, then negation)
-void parsePrefixed(ExprParser& p, double& slot) {
+bool parsePrefixed(ExprParser& p, double& slot) {
     const bool isPlus = p.tokenKind == TokenKind::Delimiter && p.tokenText == "+";
     const bool negate = firstChar(p) == '-';
     if (isPlus || negate) nextToken(p);
-    const detail::Function* function = nullptr;
-    if (p.tokenKind == TokenKind::Word) {
-        function = detail::findFunction(p.tokenText);
-        if (function == nullptr) markUnused(p, p.tokenText.data());  // taken, but it names nothing
-        nextToken(p);
-    }
-    if (function != nullptr) {
-        detail::parseCall(p, *function, slot);
+    bool hasValue = true;  // a call has a value even where its arguments have none
+    if (p.tokenKind == TokenKind::Number) {
+        parseNumberRun(p, slot);  // the common case, as parseGroup would take it
+    } else if (p.tokenKind != TokenKind::Word) {
+        hasValue = detail::parseGroup(p, slot);
+    } else if (const detail::Function* function = detail::findFunction(p.tokenText)) {
+        detail::parseCall(p, *function, slot);  // consumes the name too
     } else {
-        detail::parseGroup(p, slot);
+        markUnused(p, p.tokenText.data());  // taken, but it names nothing
+        nextToken(p);
+        hasValue = detail::parseGroup(p, slot);
     }
-    if (negate) slot = isErrorValue(slot) ? ERROR_VALUE : -slot;
+    if (negate && hasValue) slot = isErrorValue(slot) ? ERROR_VALUE : -slot;
+    return hasValue;
 }
 
-// power := prefixed ["^" prefixed] ["!"] ["'" prefixed] ["\" prefixed]
-void parsePower(ExprParser& p, double& slot) {
+// The operators of the power level after its first operand, which has a value or not.
+// Returns whether the level has one.
+bool parsePowerOperators(ExprParser& p, double& slot, bool hasValue) {
     double right = 0.0;
-    parsePrefixed(p, slot);
     if (firstChar(p) == '^') {
         nextToken(p);
-        parsePrefixed(p, right);
+        const bool exponent = parsePrefixed(p, right);
         if (eitherIsError(slot, right)) {
             slot = ERROR_VALUE;
+            hasValue = true;
+        } else if (!exponent) {
+            return hasValue;  // not applied, and the level ends here as at exponent 0
         } else if (right == 0.0) {
             slot = 1.0;
-            return;
+            return true;
         } else {
             slot = math::pow(slot, right);
+            hasValue = true;
         }
     }
     if (firstChar(p) == '!') {
         nextToken(p);
         if (isErrorValue(slot)) {
             slot = ERROR_VALUE;
-            return;
+            return true;
         }
         if (slot > 170.0 || slot < 0.0) {
             showMessage(p, "Factorial Error",
                         "The input to the factorial function must\n be positive and not greater than 170.");
             slot = ERROR_VALUE;
-            return;
+            return true;
         }
         slot = factorialValue(slot);
+        hasValue = true;
     }
     if (firstChar(p) == '\'') {
         nextToken(p);
-        parsePrefixed(p, right);
-        slot = eitherIsError(slot, right) ? ERROR_VALUE : std::sqrt(slot * slot + right * right);
+        if (parsePrefixed(p, right)) {
+            slot = eitherIsError(slot, right) ? ERROR_VALUE : std::sqrt(slot * slot + right * right);
+            hasValue = true;
+        }
     }
     if (firstChar(p) == '\\') {
         nextToken(p);
-        parsePrefixed(p, right);
-        if (eitherIsError(slot, right)) {
-            slot = ERROR_VALUE;
-        } else {
-            slot = std::atan2(slot, right);
-            if (p.evalAngle == Angle::Degrees) slot = (slot * 180.0) / PI;
+        if (parsePrefixed(p, right)) {
+            if (eitherIsError(slot, right)) {
+                slot = ERROR_VALUE;
+            } else {
+                slot = std::atan2(slot, right);
+                if (p.evalAngle == Angle::Degrees) slot = (slot * 180.0) / PI;
+            }
+            hasValue = true;
         }
     }
+    return hasValue;
 }
 
-// product := power {("*" | "/" | "%") power}
-void parseProduct(ExprParser& p, double& slot) {
+// power := prefixed ["^" prefixed] ["!"] ["'" prefixed] ["\" prefixed]
+bool parsePower(ExprParser& p, double& slot) {
+    const bool hasValue = parsePrefixed(p, slot);
+    const char op = firstChar(p);
+    if (op != '^' && op != '!' && op != '\'' && op != '\\') return hasValue;  // the common case
+    return parsePowerOperators(p, slot, hasValue);
+}
+
+// The operators of the product level after its first operand, which has a value or not.
+// Returns whether the level has one.
+bool parseProductOperators(ExprParser& p, double& slot, bool hasValue) {
     double right = 0.0;
-    parsePower(p, slot);
     for (char op = firstChar(p); op == '*' || op == '/' || op == '%'; op = firstChar(p)) {
         nextToken(p);
-        parsePower(p, right);
+        if (!parsePower(p, right)) continue;  // a missing operand: the operator is not applied
+        hasValue = true;
         if (eitherIsError(slot, right)) {
             slot = ERROR_VALUE;
         } else if (op == '*') {
@@ -274,17 +374,27 @@ void parseProduct(ExprParser& p, double& slot) {
             slot = remainderOf(slot, right);
         }
     }
+    return hasValue;
 }
 
-// sum := product {("+" | "-") product}
+// product := power {("*" | "/" | "%") power}
+bool parseProduct(ExprParser& p, double& slot) {
+    const bool hasValue = parsePower(p, slot);
+    const char op = firstChar(p);
+    if (op != '*' && op != '/' && op != '%') return hasValue;  // the common case
+    return parseProductOperators(p, slot, hasValue);
+}
+
+// sum := product {("+" | "-") product}       (a missing product is no term)
 template <class Terms>
-void parseSum(ExprParser& p, double& slot, Terms& terms) {
+bool parseSum(ExprParser& p, double& slot, Terms& terms) {
     double right = 0.0;
-    parseProduct(p, slot);
-    terms.add(slot);
+    bool hasValue = parseProduct(p, slot);
+    if (hasValue) terms.add(slot);
     for (char op = firstChar(p); op == '+' || op == '-'; op = firstChar(p)) {
         nextToken(p);
-        parseProduct(p, right);
+        if (!parseProduct(p, right)) [[unlikely]] continue;  // a missing operand: not applied
+        hasValue = true;
         terms.add(right);
         if (eitherIsError(slot, right)) [[unlikely]] {
             slot = ERROR_VALUE;
@@ -292,29 +402,29 @@ void parseSum(ExprParser& p, double& slot, Terms& terms) {
             slot = op == '+' ? slot + right : slot - right;
         }
     }
+    return hasValue;
 }
 
 }  // namespace
 
 // group := "(" sum <any token> | atom      (the closing token may be ")", "," or the end)
-void detail::parseGroup(ExprParser& p, double& slot, Close close) {
-    if (firstChar(p) == '(') {
-        if (p.nesting == ExprParser::MAX_NESTING) {
-            markUnused(p, p.tokenText.data(), UnusedReason::NestedTooDeep);
-            p.position = p.end;  // the rest of the text is not used
-            p.tokenText = {};
-            p.tokenKind = TokenKind::End;
-            return;
-        }
-        ++p.nesting;
-        nextToken(p);
-        NoTerms terms;
-        parseSum(p, slot, terms);
-        consumeClose(p, close);
-        --p.nesting;
-    } else {
-        parseAtom(p, slot);
+bool detail::parseGroup(ExprParser& p, double& slot, Close close) {
+    if (firstChar(p) != '(') return parseAtom(p, slot);
+    if (p.nesting == ExprParser::MAX_NESTING) {
+        markUnused(p, p.tokenText.data(), UnusedReason::NestedTooDeep);
+        p.position = p.end;  // the rest of the text is not used
+        p.tokenText = {};
+        p.tokenKind = TokenKind::End;
+        slot = 0.0;  // nothing was read: a missing operand
+        return false;
     }
+    ++p.nesting;
+    nextToken(p);
+    NoTerms terms;
+    const bool hasValue = parseSum(p, slot, terms);
+    consumeClose(p, close);
+    --p.nesting;
+    return hasValue;
 }
 
 Evaluation evaluate(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z) {

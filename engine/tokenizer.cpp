@@ -29,6 +29,36 @@ constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
 inline bool has(char ch, unsigned char cls) { return (kClasses[static_cast<unsigned char>(ch)] & cls) != 0; }
 
+// The end of a number run from pos on: up to a delimiter, where a delimiter right after
+// an upper-case E stays in the run (1.2E+5 is one number).
+inline const char* runEnd(const char* pos, const char* end) {
+    while (pos != end && (!has(*pos, kDelimiter) || pos[-1] == 'E')) ++pos;
+    return pos;
+}
+
+// A number run [start, pos) that stopped at a comma goes on over every comma that groups
+// its integer digits: one with only digits (and such commas) before it in the run, and
+// exactly three digits after it that no further digit follows (1,234.56 and 12,345,678,
+// not 1,2345 or 1.234,567), outside two-argument calls, where a comma is no separator.
+// Returns where the run then ends. A comma after a number is rare: the run loop, the hot
+// path of a long sum, only looks for one where it stops anyway.
+const char* groupDigits(const ExprParser& p, const char* start, const char* pos) {
+    if (p.twoArgumentLists != 0) return pos;
+    const char* const end = p.end;
+    const char* checked = start;  // [start, checked) holds digits and grouping commas only
+    while (pos != end && *pos == ',') {
+        for (; checked != pos; ++checked) {
+            if (!has(*checked, kDigit)) return pos;
+        }
+        if (end - pos < 4 || !has(pos[1], kDigit) || !has(pos[2], kDigit) || !has(pos[3], kDigit) ||
+            (end - pos > 4 && has(pos[4], kDigit)))
+            return pos;
+        checked = pos + 4;
+        pos = runEnd(pos + 4, end);
+    }
+    return pos;
+}
+
 }  // namespace
 
 bool isDelimiter(char c) { return has(c, kDelimiter); }
@@ -42,6 +72,7 @@ void ExprParser::reset(std::string_view text) {
     tokenKind = TokenKind::End;
     nesting = 0;
     missingOperands = 0;
+    twoArgumentLists = 0;
     unused = nullptr;
     unusedReason = UnusedReason::None;
 }
@@ -60,9 +91,13 @@ void nextToken(ExprParser& p) {
         p.tokenKind = TokenKind::Delimiter;
         ++pos;
     } else if (has(*pos, kNumberStart)) {
-        // A delimiter right after an upper-case E stays in the run (1.2E+5 is one number).
-        ++pos;
-        while (pos != end && (!has(*pos, kDelimiter) || pos[-1] == 'E')) ++pos;
+        // A delimiter right after an upper-case E stays in the run (1.2E+5 is one number);
+        // a comma may go on grouping digits.
+        for (++pos; pos != end; ++pos) {
+            if (!has(*pos, kDelimiter) || pos[-1] == 'E') continue;
+            if (*pos == ',') [[unlikely]] pos = groupDigits(p, start, pos);
+            break;
+        }
         p.tokenKind = TokenKind::Number;
     } else if (has(*pos, kLetter)) {
         // A word stops where a digit or a point begins: sin45 is sin, then 45.

@@ -64,8 +64,9 @@ Typed readTyped(std::string_view text, std::size_t begin, std::size_t end, bool 
     Typed t;
     for (;;) {
         for (; i < end && isDigit(text[i]); ++i) all += text[i];
-        // A comma ends a run; the next run may go on with the whole part.
-        if (!groups || i != end || i == begin || i >= text.size() || text[i] != ',' || !threeDigitsAt(text, i + 1))
+        // A comma may end a run or stand inside one (the tokenizer reads a grouped
+        // number as one token); the digits after it may go on with the whole part.
+        if (!groups || i == begin || i >= text.size() || text[i] != ',' || !threeDigitsAt(text, i + 1))
             break;
         t.grouped = true;
         end = runEnd(text, ++i);

@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"MinusPlus", "5-+3", 2.0}, ValueRow{"PlusPlus", "5++3", 8.0},
         ValueRow{"LeadingDoubleMinusHasMissingOperand", "--2", -2.0},
         ValueRow{"LeadingPlusMinusHasMissingOperand", "+-2", -2.0},
-        ValueRow{"TrailingOperatorReusesRightOperand", "1+2+", 5.0},
-        ValueRow{"TrailingProductReusesRightOperand", "2*3*", 18.0},
-        ValueRow{"PowerLevelReusesRightOperand", "2^3'", 8.54400374531753},
+        ValueRow{"TrailingOperatorIsNotApplied", "1+2+", 3.0},
+        ValueRow{"TrailingProductIsNotApplied", "2*3*", 6.0},
+        ValueRow{"PowerLevelOperatorWithoutOperandIsNotApplied", "2^3'", 8.0},
         ValueRow{"MissingFirstOperandIsZero", "*5+1", 1.0},
         // Atoms: numbers, pi, variables.
         ValueRow{"UpperExponentIsOneNumber", "1.2E+5", 120000.0},
@@ -143,6 +143,57 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"NameWithSecondWordAppliesToMissingOperand", "sin cos 0", 0.0}),
     engine_test::rowName<ValueRow>);
 
+// An operator or sign whose operand is missing (no number, no call and no applied
+// operator, only signs, parentheses or words that name no function around nothing) is
+// not applied: the value is that of the text before it.
+INSTANTIATE_TEST_SUITE_P(
+    MissingOperand, Value,
+    ::testing::Values(
+        ValueRow{"UnknownCharacterAfterOperator", "1+2+$", 3.0},
+        ValueRow{"CurrencySignOnTheLastAmount", "12.50+3.99+$4.00", 12.50 + 3.99},
+        ValueRow{"TrailingRemainderSign", "200*10%", 2000.0},
+        ValueRow{"SignAroundNothing", "1+-", 1.0}, ValueRow{"EmptyParentheses", "1+()", 1.0},
+        ValueRow{"WordThatNamesNoFunction", "1+foo", 1.0},
+        ValueRow{"LoneSignIsNotApplied", "-", 0.0},  // +0, where a negation would give -0
+        ValueRow{"DoubleOperator", "2**3", 6.0}, ValueRow{"RemainderBeforeAnotherOperator", "50%*200", 10000.0},
+        ValueRow{"TrailingAngleOperator", "3\\", 3.0}, ValueRow{"EveryPowerOperatorMissing", "2'\\", 2.0},
+        ValueRow{"MissingExponent", "2^", 2.0},
+        ValueRow{"MissingExponentEndsThePowerLevel", "3^!", 3.0},
+        // An operand that applies an operator has a value.
+        ValueRow{"ZeroExponentApplies", "2+^0", 3.0}, ValueRow{"FactorialStillApplies", "1+!", 2.0},
+        // Where a missing operand's value is needed, it counts as 0, never as the
+        // operand before it.
+        ValueRow{"MissingLeftOperandIsZero", "*3", 0.0},
+        ValueRow{"MissingLeftOperandAfterTermsIsZero", "1+2+*3", 3.0},
+        ValueRow{"MissingLeftOfHypotenuseIsZero", "1+2+'4", 7.0},
+        ValueRow{"MissingArgumentIsZero", "1+2+cos", 4.0},
+        ValueRow{"MissingArgumentsOfTwoArgumentCall", "1+2+h(", 3.0},
+        // A number run without a number is a value, 0, as it always was.
+        ValueRow{"BarePointIsAValue", "2*.", 0.0}, ValueRow{"RunWithoutNumberIsAValue", "2*x2", 0.0}),
+    engine_test::rowName<ValueRow>);
+
+// A comma between a digit and exactly three digits that no further digit follows, in a
+// number's integer part and outside the argument list of a two-argument function, groups
+// digits. Every other comma does what it always did.
+INSTANTIATE_TEST_SUITE_P(
+    DigitGrouping, Value,
+    ::testing::Values(
+        ValueRow{"ThousandsWithFraction", "1,234.56", 1234.56}, ValueRow{"SeveralGroups", "12,345,678", 12345678.0},
+        ValueRow{"GroupedTerms", "1,234+1,000", 2234.0}, ValueRow{"LongFirstGroup", "1234,567", 1234567.0},
+        ValueRow{"GroupedNumberWithExponent", "1,234E2", 123400.0}, ValueRow{"SignedGroupedNumber", "-1,234", -1234.0},
+        ValueRow{"InsideParentheses", "(1,234)", 1234.0}, ValueRow{"LeadingZeroGroupsToo", "0,123", 123.0},
+        ValueRow{"AgainAfterTwoArgumentCall", "h(3,4)+1,000", 1005.0},
+        ValueRow{"OnlyTheCommaBeforeThreeDigits", "1,234,56", 1234.0},
+        ValueRow{"NotInTheFraction", "1.234,567", 1.234}, ValueRow{"NotInTheExponent", "1E1,234", 10.0},
+        ValueRow{"NotAfterLetters", "2x,234", 2.0},
+        ValueRow{"NotInTwoArgumentList", "h(1,234)", std::sqrt(1.0 + 234.0 * 234.0)},
+        ValueRow{"NotInParenthesesOfTwoArgumentList", "h((1,234),5)", 1.0},
+        ValueRow{"NotInEllipticArguments", "ei(1,234)", 1.0},
+        ValueRow{"NotBeforeOneDigit", "(3,4)", 3.0}, ValueRow{"NotBeforeTwoDigits", "1,23", 1.0},
+        ValueRow{"NotBeforeFourDigits", "1,2345", 1.0}, ValueRow{"NotBeforeOneDigitAlone", "1,5", 1.0},
+        ValueRow{"NotAcrossABlank", "1, 234", 1.0}, ValueRow{"NotAfterABlank", "1 ,234", 1.0}),
+    engine_test::rowName<ValueRow>);
+
 // ---- Values given to fewer digits ----
 
 TEST(ValueDigits, GammaThroughTheFunctionTable) {
@@ -188,6 +239,62 @@ INSTANTIATE_TEST_SUITE_P(
         SameRow{"SpacedUpperExponentIsOneNumber", "1E 5", "1"},
         SameRow{"PlusSignIsIgnored", "+sin30", "sin30"}),
     engine_test::rowName<SameRow>);
+
+INSTANTIATE_TEST_SUITE_P(
+    DigitGrouping, Equivalent,
+    ::testing::Values(
+        SameRow{"OneArgumentFunctionGroups", "sin(1,234)", "sin1234"},
+        SameRow{"GroupedWithFractionAndExponent", "1,234,567.891E-3", "1234567.891E-3"},
+        SameRow{"BeyondTheShortDecimals", "123,456,789,012,345,678,901,234", "123456789012345678901234"},
+        // sin(1 closed by the comma, 234 taken as the closing token, no second argument.
+        SameRow{"NotInAFunctionInsideTwoArgumentList", "h(sin(1,234),5)", "h(sin(1"}),
+    engine_test::rowName<SameRow>);
+
+// A grouped number reads as the same number without its commas, to the last bit, and the
+// text after it starts as many columns later as it has commas.
+TEST(GroupedNumber, ReadsAsTheDigitsWithoutTheirCommas) {
+    std::uint64_t state = 20270101;
+    auto next = [&state] { return (state = state * 6364136223846793005u + 1442695040888963407u) >> 33; };
+    auto digits = [&next](std::size_t n) {
+        std::string d;
+        for (std::size_t i = 0; i < n; ++i) d += static_cast<char>('0' + next() % 10);
+        return d;
+    };
+    // The midpoint between 2^53 and 2^53 + 2, and beyond the kept digits a nonzero one or not.
+    const std::string zeros(900, '0');
+    const std::vector<std::pair<std::string, std::string>> fixed = {
+        {"9,007,199,254,740,993", "9007199254740993"},
+        {"9,007,199,254,740,993." + zeros, "9007199254740993." + zeros},
+        {"9,007,199,254,740,993." + zeros + "1", "9007199254740993." + zeros + "1"},
+        {"1,797,693,134,862,315,807E292", "1797693134862315807E292"},
+        {"1,000E-330", "1000E-330"}, {"2,470E-327", "2470E-327"}, {"1,000E99999999999", "1000E99999999999"},
+        {"0,000E99999", "0000E99999"}, {"0,000.000001E-5", "0000.000001E-5"}, {"1,234e", "1234e"},
+        {"1,234E+", "1234E+"}, {"1,234.5e-3x", "1234.5e-3x"}, {"1,234E,5", "1234E,5"},
+    };
+    std::vector<std::pair<std::string, std::string>> cases = fixed;
+    for (int i = 0; i < 3000; ++i) {
+        const bool huge = next() % 20 == 0;
+        std::string grouped = digits(1 + next() % (huge ? 300 : 6)), plain = grouped;
+        for (std::size_t groups = 1 + next() % (huge ? 400 : 8); groups > 0; --groups) {
+            const std::string three = digits(3);
+            grouped += "," + three;
+            plain += three;
+        }
+        std::string tail;
+        if (next() % 2) tail += "." + digits(next() % (huge ? 500 : 12));
+        if (next() % 3 == 0) tail += (next() % 2 ? "E" : "e") + std::string(next() % 2 ? "-" : "") + std::to_string(next() % 400);
+        if (next() % 4 == 0) tail += "x";
+        cases.emplace_back(grouped + tail, plain + tail);
+    }
+    engine::ExprParser p;
+    for (const auto& [grouped, plain] : cases) {
+        const engine::Evaluation g = engine::evaluate(p, grouped, engine::Angle::Degrees, 0, 0, 0);
+        const engine::Evaluation u = engine::evaluate(p, plain, engine::Angle::Degrees, 0, 0, 0);
+        ASSERT_TRUE(sameBits(g.value, u.value)) << grouped.substr(0, 80);
+        const std::size_t commas = grouped.size() - plain.size();
+        ASSERT_EQ(g.unusedColumn, u.unusedColumn == 0 ? 0 : u.unusedColumn + commas) << grouped.substr(0, 80);
+    }
+}
 
 TEST(Equivalent, RadianModeMatchesConversionByPi) {
     // sin a in degrees is sin((a * pi) / 180) in radians, not sin(a * (pi / 180)).
@@ -258,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PoisonRow{"SumAfterError", "1/0+1"}, PoisonRow{"SumBeforeError", "100+1/0+20"},
         PoisonRow{"DifferenceOfError", "1-1/0"},
-        PoisonRow{"ProductOfFailedRemainder", "50%*200"}, PoisonRow{"ProductByZero", "0*(1/0)"},
+        PoisonRow{"ProductOfFailedRemainder", "50%0*200"}, PoisonRow{"ProductByZero", "0*(1/0)"},
         PoisonRow{"DivisionByError", "1/(1/0)"}, PoisonRow{"DivisionOfErrorByZero", "(1/0)/0"},
         PoisonRow{"RemainderOfError", "(1/0)%7"}, PoisonRow{"RemainderByError", "7%(1/0)"},
         PoisonRow{"ZeroExponentOfError", "(1/0)^0"}, PoisonRow{"ErrorExponent", "2^(1/0)"},
@@ -373,16 +480,16 @@ TEST(Message, NoneForAcceptedEdgesOfTheDomains) {
 
 // A function whose arguments miss an operand (the text ends, or an operator, a ")"
 // or a "," comes where one should be) is still being typed: no message, and the
-// value it has always had there.
+// value of the call with each missing operand counting as 0.
 TEST(Message, NoneWhileAnArgumentIsMissingAndTheValueStays) {
     struct Row {
         const char* text;
-        double value;  // what the text has always given
+        double value;
     };
     const Row rows[] = {
         {"l", ERROR_VALUE},     {"log", ERROR_VALUE},       {"log(", ERROR_VALUE},
-        {"log()", ERROR_VALUE}, {"ln(2*", ERROR_VALUE},     {"log(sqrt", ERROR_VALUE},
-        {"-sqrt(-", 0.0},       {"gamma(-", -0.0},          {"K(", 1.5707963267948966},
+        {"log()", ERROR_VALUE}, {"ln(0*", ERROR_VALUE},     {"log(sqrt", ERROR_VALUE},
+        {"-sqrt(-", -0.0},      {"gamma(-", 0.0},           {"K(", 1.5707963267948966},
         {"sn(1,", 0.8414709848078965},
     };
     for (const Row& r : rows) {
@@ -444,14 +551,19 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusedRow{"MissingCloseParenthesesAtTheEnd", "((1+2", 0},
                       UnusedRow{"SecondArgumentWithoutClose", "hyp(3,4", 0},
                       UnusedRow{"FailedOperationsUseTheirText", "1/0+asin(2)+171!", 0},
-                      UnusedRow{"CarriageReturnIsBlank", "2+2\r", 0}),
+                      UnusedRow{"CarriageReturnIsBlank", "2+2\r", 0},
+                      UnusedRow{"CommasThatGroupDigits", "1,234.56+12,345,678-1234,567", 0},
+                      UnusedRow{"GroupingAgainAfterTwoArgumentCall", "h(3,4)+1,000", 0},
+                      UnusedRow{"TwoArgumentListKeepsItsComma", "ei(1,234)", 0}),
     engine_test::rowName<UnusedRow>);
 
 INSTANTIATE_TEST_SUITE_P(
     NotUsed, Unused,
     ::testing::Values(
         // The evaluation stops before the end.
-        UnusedRow{"StopsAtComma", "1,234.56", 2}, UnusedRow{"StopsAtUnknownCharacter", "$12.50", 1},
+        UnusedRow{"StopsAtComma", "1,5", 2}, UnusedRow{"StopsAtUnknownCharacter", "$12.50", 1},
+        UnusedRow{"StopsAtCommaAfterGroupedNumber", "1,234,56", 6},
+        UnusedRow{"StopsAtCommaInFraction", "1.234,567", 6}, UnusedRow{"StopsAtCommaInExponent", "1E1,234", 4},
         UnusedRow{"StopsAtParenthesisAfterOperand", "3(4)", 2}, UnusedRow{"StopsAfterFunction", "asin(2)?", 8},
         UnusedRow{"OperandsSideBySide", "2 3", 3}, UnusedRow{"CloseWithoutOpen", "2)+3", 2},
         UnusedRow{"SecondPower", "2^3^2", 4}, UnusedRow{"ZeroExponentEndsPowerLevel", "2^0'3", 4},
@@ -469,12 +581,24 @@ INSTANTIATE_TEST_SUITE_P(
         UnusedRow{"IncompleteExponent", "2E*3", 2}, UnusedRow{"SpacedExponent", "1E 5", 2},
         UnusedRow{"NoNumberAtAll", "x2", 1}, UnusedRow{"BarePoint", "1+.", 3},
         UnusedRow{"NoHexadecimal", "0x10", 2}, UnusedRow{"LongRunAfterItsNumber", "123456789012345678901234X", 25},
+        UnusedRow{"TailOfGroupedNumberCountsItsCommas", "1,234x", 6},
+        UnusedRow{"TailOfLongGroupedNumber", "123,456,789,012,345,678,901,234.5x", 34},
         // A missing operand: where it was expected, or one past the end.
         UnusedRow{"DoubleOperator", "2**3", 3}, UnusedRow{"DoubleSignAtStart", "--2", 2},
         UnusedRow{"TrailingOperator", "1+2+", 5}, UnusedRow{"LeadingOperator", "*5+1", 1},
         UnusedRow{"RemainderWithoutDivisor", "50%*200", 4}, UnusedRow{"FunctionWithoutOperand", "sin", 4},
         UnusedRow{"SignedUnparenthesisedSecondArgument", "atwo(1,-1)", 8},
-        UnusedRow{"SecondArgumentMissing", "hyp(3)", 7}, UnusedRow{"NameBeforeName", "sin cos 0", 5}),
+        UnusedRow{"SecondArgumentMissing", "hyp(3)", 7}, UnusedRow{"NameBeforeName", "sin cos 0", 5},
+        UnusedRow{"CommaInParenthesesOfTwoArgumentList", "h((1,234),5)", 5},
+        // A missing operand that is not applied is reported where it was before.
+        UnusedRow{"OperatorBeforeUnknownCharacter", "1+2+$", 5},
+        UnusedRow{"OperatorBeforeCurrencySign", "12.50+3.99+$4.00", 12},
+        UnusedRow{"TrailingRemainderSign", "200*10%", 8}, UnusedRow{"SignAroundNothing", "1+-", 4},
+        UnusedRow{"EmptyParentheses", "1+()", 4}, UnusedRow{"WordBeforeNothing", "1+foo", 3},
+        UnusedRow{"OperatorBeforeAppliedExponent", "2+^0", 3}, UnusedRow{"MissingLeftOperand", "*3", 1},
+        UnusedRow{"MissingLeftOperandAfterTerms", "1+2+*3", 5}, UnusedRow{"MissingArgument", "1+2+cos", 8},
+        UnusedRow{"FactorialOfNothing", "1+!", 3}, UnusedRow{"MissingExponent", "2^", 3},
+        UnusedRow{"MissingExponentBeforeFactorial", "3^!", 3}),
     engine_test::rowName<UnusedRow>);
 
 // Nesting beyond the limit is the evaluator's own limit, and the evaluation says so;
@@ -560,7 +684,14 @@ INSTANTIATE_TEST_SUITE_P(
         NoiseRow{"SumInsideAProduct", "(0.7+0.1-0.8)*1", false},
         NoiseRow{"TinyTermsAddUpExactly", "1E-300+1E-300", false},
         NoiseRow{"ErrorIsNoNoise", "0.7+0.1-0.8+1/0", false}, NoiseRow{"InfinityIsNoNoise", "1E999+1", false},
-        NoiseRow{"NaNIsNoNoise", "1E999-1E999+0", false}),
+        NoiseRow{"NaNIsNoNoise", "1E999-1E999+0", false},
+        // 1.2000000000000006 - 1.2 is 2.5 times 2^-53 * (|t1| + |t2|): within the bound of
+        // three terms, not of two. A term that was left out is no term.
+        NoiseRow{"TwoTermsBeyondTheirBound", "1.2000000000000006-1.2", false},
+        NoiseRow{"WrittenZeroIsATerm", "1.2000000000000006-1.2+0", true},
+        NoiseRow{"LeftOutTermIsNoTerm", "1.2000000000000006-1.2+-", false},
+        NoiseRow{"LeftOutFirstTermIsNoTerm", "()+1.2000000000000006-1.2", false},
+        NoiseRow{"NoiseBeforeALeftOutTerm", "0.7+0.1-0.8+$", true}),
     engine_test::rowName<NoiseRow>);
 
 // ---- Number literals read as the C library does in the C locale ----

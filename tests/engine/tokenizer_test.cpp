@@ -88,8 +88,39 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceRow{"PowerOperators", "2^3!'4\\5",
                     {{N, "2"}, {D, "^"}, {N, "3"}, {D, "!"}, {D, "'"}, {N, "4"}, {D, "\\"}, {N, "5"}}},
         SequenceRow{"TextEndsAtFirstNul", std::string_view("1+2\0+3", 6), {{N, "1"}, {D, "+"}, {N, "2"}}},
-        SequenceRow{"LongRunHeldWhole", kLongRun, {{N, kLongRun}}}),
+        SequenceRow{"LongRunHeldWhole", kLongRun, {{N, kLongRun}}},
+        // A comma between a run's integer digits and exactly three digits that no digit
+        // follows stays in the run; the run goes on after the three digits.
+        SequenceRow{"CommasGroupIntegerDigits", "1,234.56+12,345,678 1234,567",
+                    {{N, "1,234.56"}, {D, "+"}, {N, "12,345,678"}, {N, "1234,567"}}},
+        SequenceRow{"GroupedRunGoesOnToADelimiter", "1,234x,567 1,234E+5",
+                    {{N, "1,234x"}, {D, ","}, {N, "567"}, {N, "1,234E+5"}}},
+        SequenceRow{"CommaBeforeOtherThanThreeDigitsEndsTheRun", "1,2345 1,23 1,234,56 1,",
+                    {{N, "1"}, {D, ","}, {N, "2345"}, {N, "1"}, {D, ","}, {N, "23"}, {N, "1,234"}, {D, ","},
+                     {N, "56"}, {N, "1"}, {D, ","}}},
+        SequenceRow{"NoGroupingAfterPointLettersOrE", "1.234,567 2x,345 1E1,234 .5,678",
+                    {{N, "1.234"}, {D, ","}, {N, "567"}, {N, "2x"}, {D, ","}, {N, "345"}, {N, "1E1"}, {D, ","},
+                     {N, "234"}, {N, ".5"}, {D, ","}, {N, "678"}}},
+        SequenceRow{"CommaRightAfterUpperEStaysAsBefore", "1E,234", {{N, "1E,234"}}},
+        SequenceRow{"ThreeDigitsAtTheTextEnd", std::string_view("1,234\0", 6), {{N, "1,234"}}}),
     engine_test::rowName<SequenceRow>);
+
+// Inside the argument list of a two-argument function the comma separates arguments: no
+// run takes it in.
+TEST(TokenSequence, NoGroupingInsideTwoArgumentLists) {
+    engine::ExprParser p;
+    p.reset("1,234.56");
+    p.twoArgumentLists = 1;
+    engine::nextToken(p);
+    EXPECT_EQ(p.tokenText, "1");
+    engine::nextToken(p);
+    EXPECT_EQ(p.tokenText, ",");
+    p.twoArgumentLists = 0;
+    p.reset("1,234.56");
+    EXPECT_EQ(p.twoArgumentLists, 0) << "reset starts outside any list";
+    engine::nextToken(p);
+    EXPECT_EQ(p.tokenText, "1,234.56");
+}
 
 TEST(Delimiter, ClassIsTheFourteenCharactersNulTabAndCr) {
     std::string delimiters;

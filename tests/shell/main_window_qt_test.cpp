@@ -293,9 +293,9 @@ TEST_F(QtAnswersTest, TheRowsOfWrongAnswersNowShowWhatIsWrong) {
     };
     const Row rows[] = {
         {"100+1/0+20", "ERROR", "-"},
-        {"50%*200", "ERROR", "[Not used: \"*200\"]"},
+        {"50%*200", "10000.00", "[Not used: \"*200\"]"},
         {"SIN30", "30.00", "[Not used: \"SIN30\"]"},
-        {"2**3", "0.00", "[Not used: \"*3\"]"},
+        {"2**3", "6.00", "[Not used: \"*3\"]"},
         {"0.7+0.1-0.8", "0.00", "-"},
     };
     for (const Row& row : rows) {
@@ -308,15 +308,15 @@ TEST_F(QtAnswersTest, TheRowsOfWrongAnswersNowShowWhatIsWrong) {
 }
 
 TEST_F(QtAnswersTest, ACommaStopsTheTermAndMarksItsBox) {
-    QTest::keyClicks(inputEdit(), "1,234.56+100");
+    QTest::keyClicks(inputEdit(), "1,5+100");
     EXPECT_EQ(resultText(), "1.00");
-    EXPECT_EQ(markOf(sheet().box(1)), "[Not used: \",234.56\"]");
+    EXPECT_EQ(markOf(sheet().box(1)), "[Not used: \",5\"\nThe decimal point is \".\": 1,5 is written 1.5]");
     QTest::keyClick(inputEdit(), Qt::Key_Backspace);
     QTest::keyClick(inputEdit(), Qt::Key_Backspace);
     QTest::keyClick(inputEdit(), Qt::Key_Backspace);
     QTest::keyClick(inputEdit(), Qt::Key_Backspace);
     edit(sheet().box(1))->selectAll();
-    QTest::keyClicks(edit(sheet().box(1)), "1234.56");
+    QTest::keyClicks(edit(sheet().box(1)), "1.5");
     EXPECT_EQ(markOf(sheet().box(1)), "-");
     EXPECT_EQ(markOf(controls().resultBox), "-");
 }

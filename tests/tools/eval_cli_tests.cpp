@@ -89,9 +89,8 @@ const std::vector<CliCase> CLI_CASES = {
      "Natural Log Error: The argument must be positive.\n"},
     {"Variables_UsedByStdinLines", {"-z", "3", "--raw"}, "z*2\nz+1\n", "6\n4\n", ""},
     // An error value poisons every operation that uses it.
-    {"Poison_EveryOperation", {"1/0+1", "100+1/0+20", "50%*200", "(1/0)^0", "ln(1/0)"}, "",
-     "ERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\n",
-     "Not used: column 4: \"*200\"\n"},
+    {"Poison_EveryOperation", {"1/0+1", "100+1/0+20", "50%0*200", "(1/0)^0", "ln(1/0)"}, "",
+     "ERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\nERROR\tExtended-2\n", ""},
     {"Poison_SignAfterItsMessage", {"--", "-sqrt(-1)"}, "", "ERROR\tExtended-2\n",
      "Square Root Error: The argument must be positive.\n"},
     {"Poison_FailedVariableWhereUsed", {"-x", "1/0", "--", "-x", "5"}, "", "ERROR\tExtended-2\n5.00\tFixed-2\n", ""},
@@ -115,12 +114,12 @@ const std::vector<CliCase> CLI_CASES = {
     {"Rounding_ZerosPastTheShortestText", {"--display", "fixed-14", "707.6864"}, "",
      "707.68640000000000\tFixed-14\n", ""},
     // Text not used as written: one line after the expression's own messages.
-    {"Unused_StopsAndSkips", {"1,234.56+100", "$12.50+1", "3(4)", "SIN30", "foo30", "(3,4)"}, "",
+    {"Unused_StopsAndSkips", {"1,5+100", "$12.50+1", "3(4)", "SIN30", "foo30", "(3,4)"}, "",
      "1.00\tFixed-2\n0.00\tFixed-2\n3.00\tFixed-2\n30.00\tFixed-2\n30.00\tFixed-2\n3.00\tFixed-2\n",
-     "Not used: column 2: \",234.56+100\"\nNot used: column 1: \"$12.50+1\"\nNot used: column 2: \"(4)\"\n"
+     "Not used: column 2: \",5+100\"\nNot used: column 1: \"$12.50+1\"\nNot used: column 2: \"(4)\"\n"
      "Not used: column 1: \"SIN30\"\nNot used: column 1: \"foo30\"\nNot used: column 3: \",4)\"\n"},
     {"Unused_NumberTailsAndMissingOperands", {"--", "2pi", "1.2e+5", "2**3", "--2", "1+2+"}, "",
-     "2.00\tFixed-2\n6.20\tFixed-2\n0.00\tFixed-2\n-2.00\tFixed-2\n5.00\tFixed-2\n",
+     "2.00\tFixed-2\n6.20\tFixed-2\n6.00\tFixed-2\n-2.00\tFixed-2\n3.00\tFixed-2\n",
      "Not used: column 2: \"pi\"\nNot used: column 4: \"e+5\"\nNot used: column 3: \"*3\"\n"
      "Not used: column 2: \"-2\"\nNot used: column 5: \"\"\n"},
     {"Unused_AfterTheMessages", {"asin(2)?"}, "", "ERROR\tExtended-2\n",
@@ -142,6 +141,23 @@ const std::vector<CliCase> CLI_CASES = {
          "\" and 41 more characters" + NESTED + "\n"},
     {"Unused_NestedTooDeepInAVariable", {"-x", TOO_DEEP, "x"}, "", "0.00\tFixed-2\n",
      "Not used in x: column 501: \"(1\"" + NESTED + "\n"},
+    // An operator or sign whose operand is missing is not applied; where the operand's
+    // value is needed (the left side of * or cos's argument), it is 0. The Not used line
+    // names where the operand was missing.
+    {"MissingOperand_IsNotApplied", {"200*10%", "12.50+3.99+$4.00", "1+2+$", "1+2+*3", "1+2+cos", "2^"}, "",
+     "2000.00\tFixed-2\n16.49\tFixed-2\n3.00\tFixed-2\n3.00\tFixed-2\n4.00\tFixed-2\n2.00\tFixed-2\n",
+     "Not used: column 8: \"\"\nNot used: column 12: \"$4.00\"\nNot used: column 5: \"$\"\n"
+     "Not used: column 5: \"*3\"\nNot used: column 8: \"\"\nNot used: column 3: \"\"\n"},
+    // A comma before exactly three digits groups a number's integer digits, except in a
+    // two-argument function's argument list; every other comma is as it was.
+    {"DigitGrouping_CommasGroupThousands",
+     {"1,234.56+100", "12,345,678", "1,234+1,000", "h(3,4)+1,000", "1,234,56", "1,234x", "ei(1,234)", "1,2345"}, "",
+     "1334.56\tFixed-2\n12345678.00\tFixed-2\n2234.00\tFixed-2\n1005.00\tFixed-2\n1234.00\tFixed-2\n"
+     "1234.00\tFixed-2\n1.00\tFixed-2\n1.00\tFixed-2\n",
+     "Not used: column 6: \",56\"\nNot used: column 6: \"x\"\n"
+     "Incomplete Elliptical Integral of Second Kind: k (second parameter) must be greater or equal to zero and less "
+     "or equal to one.\nNot used: column 2: \",2345\"\n"},
+    {"DigitGrouping_RawValue", {"--raw", "1,234.56"}, "", "1234.56\n", ""},
     // The elliptic integrals at k = 1.
     {"Elliptic_UnitModulus", {"ei(5,1)", "fi(2,1)", "fi(1.5,1)"}, "",
      "3.04\tFixed-2\nERROR\tExtended-2\n3.34\tFixed-2\n", ""},
