@@ -39,11 +39,13 @@ inline const char* runEnd(const char* pos, const char* end) {
 // A number run [start, pos) that stopped at a comma goes on over every comma that groups
 // its integer digits: one with only digits (and such commas) before it in the run, and
 // exactly three digits after it that no further digit follows (1,234.56 and 12,345,678,
-// not 1,2345 or 1.234,567), outside two-argument calls, where a comma is no separator.
+// not 1,2345, 1.234,567 or 0,123), outside two-argument calls, where a comma is no separator.
 // Returns where the run then ends. A comma after a number is rare: the run loop, the hot
 // path of a long sum, only looks for one where it stops anyway.
 const char* groupDigits(const ExprParser& p, const char* start, const char* pos) {
-    if (p.twoArgumentLists != 0) return pos;
+    // Nobody groups a whole part that begins with 0: 0,125 is a decimal comma, and
+    // reading it as 125 would be a wrong answer with no mark on it.
+    if (p.twoArgumentLists != 0 || *start == '0') return pos;
     const char* const end = p.end;
     const char* checked = start;  // [start, checked) holds digits and grouping commas only
     while (pos != end && *pos == ',') {

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueRow{"ThousandsWithFraction", "1,234.56", 1234.56}, ValueRow{"SeveralGroups", "12,345,678", 12345678.0},
         ValueRow{"GroupedTerms", "1,234+1,000", 2234.0}, ValueRow{"LongFirstGroup", "1234,567", 1234567.0},
         ValueRow{"GroupedNumberWithExponent", "1,234E2", 123400.0}, ValueRow{"SignedGroupedNumber", "-1,234", -1234.0},
-        ValueRow{"InsideParentheses", "(1,234)", 1234.0}, ValueRow{"LeadingZeroGroupsToo", "0,123", 123.0},
+        ValueRow{"InsideParentheses", "(1,234)", 1234.0}, ValueRow{"NotAfterALeadingZero", "0,123", 0.0},
         ValueRow{"AgainAfterTwoArgumentCall", "h(3,4)+1,000", 1005.0},
         ValueRow{"OnlyTheCommaBeforeThreeDigits", "1,234,56", 1234.0},
         ValueRow{"NotInTheFraction", "1.234,567", 1.234}, ValueRow{"NotInTheExponent", "1E1,234", 10.0},
@@ -268,13 +268,15 @@ TEST(GroupedNumber, ReadsAsTheDigitsWithoutTheirCommas) {
         {"9,007,199,254,740,993." + zeros + "1", "9007199254740993." + zeros + "1"},
         {"1,797,693,134,862,315,807E292", "1797693134862315807E292"},
         {"1,000E-330", "1000E-330"}, {"2,470E-327", "2470E-327"}, {"1,000E99999999999", "1000E99999999999"},
-        {"0,000E99999", "0000E99999"}, {"0,000.000001E-5", "0000.000001E-5"}, {"1,234e", "1234e"},
+        {"10,000E99999", "10000E99999"}, {"10,000.000001E-5", "10000.000001E-5"}, {"1,234e", "1234e"},
         {"1,234E+", "1234E+"}, {"1,234.5e-3x", "1234.5e-3x"}, {"1,234E,5", "1234E,5"},
     };
     std::vector<std::pair<std::string, std::string>> cases = fixed;
     for (int i = 0; i < 3000; ++i) {
         const bool huge = next() % 20 == 0;
-        std::string grouped = digits(1 + next() % (huge ? 300 : 6)), plain = grouped;
+        std::string grouped = digits(1 + next() % (huge ? 300 : 6));
+        if (grouped[0] == '0') grouped[0] = '1';  // a whole part that begins with 0 does not group
+        std::string plain = grouped;
         for (std::size_t groups = 1 + next() % (huge ? 400 : 8); groups > 0; --groups) {
             const std::string three = digits(3);
             grouped += "," + three;
@@ -561,7 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
     NotUsed, Unused,
     ::testing::Values(
         // The evaluation stops before the end.
-        UnusedRow{"StopsAtComma", "1,5", 2}, UnusedRow{"StopsAtUnknownCharacter", "$12.50", 1},
+        UnusedRow{"StopsAtComma", "1,5", 2}, UnusedRow{"StopsAtCommaAfterALeadingZero", "0,125", 2}, UnusedRow{"StopsAtUnknownCharacter", "$12.50", 1},
         UnusedRow{"StopsAtCommaAfterGroupedNumber", "1,234,56", 6},
         UnusedRow{"StopsAtCommaInFraction", "1.234,567", 6}, UnusedRow{"StopsAtCommaInExponent", "1E1,234", 4},
         UnusedRow{"StopsAtParenthesisAfterOperand", "3(4)", 2}, UnusedRow{"StopsAfterFunction", "asin(2)?", 8},
