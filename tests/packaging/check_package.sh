@@ -3,9 +3,11 @@
 # finds nothing to say above its notes, the programs are hardened and stripped, it names
 # the libraries the programs need, it holds the install tree under /usr, and the
 # evaluator runs from a scratch root that dpkg -x unpacked it into.
-# Usage: check_package.sh BUILD_DIR SCRATCH_DIR APP_ID VERSION
+# Usage: check_package.sh BUILD_DIR SCRATCH_DIR APP_ID VERSION [FORTIFIED]
+# FORTIFIED (1, the default) says the build fortifies the C library's calls; Debug and
+# sanitizer builds do not (cmake/hardening.cmake), and then that one check is left out.
 set -euo pipefail
-build=$1 scratch=$2 id=$3 version=$4
+build=$1 scratch=$2 id=$3 version=$4 fortified=${5:-1}
 source "$(dirname "$0")/installed_files.sh"
 
 rm -rf "$scratch"
@@ -43,7 +45,7 @@ for program in calcbyquor calcbyquor-eval; do
   readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS.*NOW' || fail "$program: not bound at start (BIND_NOW)"
   symbols=$(readelf --dyn-syms -W "$elf")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program: no stack protection"
-  [ "$program" != calcbyquor ] || grep -qE '__[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "$program: no fortified call"
+  [ "$program" != calcbyquor ] || [ "$fortified" != 1 ] || grep -qE '__[a-z0-9_]+_chk(@| )' <<<"$symbols" || fail "$program: no fortified call"
   ! readelf -SW "$elf" | grep -qE '\.(symtab|comment|debug_info) ' || fail "$program: not stripped"
 done
 diff <(installed_files "$id" | sed 's|^|usr/|' | sort) <(cd "$scratch/root" && find . -type f -printf '%P\n' | sort) \

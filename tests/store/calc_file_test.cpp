@@ -594,7 +594,9 @@ TEST_F(CalcFileTest, ClearCalculationsAsksAsNewDoes) {
             }
             EXPECT_EQ(std::filesystem::exists(named), row.written == named);
             EXPECT_EQ(std::filesystem::exists(chosen), row.written == chosen);
-            if (!row.written.empty()) EXPECT_EQ(readFile(row.written), work);
+            if (!row.written.empty()) {
+                EXPECT_EQ(readFile(row.written), work);
+            }
         }
     }
 }
