@@ -36,7 +36,8 @@ calc_layer(tools              ${CALC_SEES_sheet})
 # The Windows program: the shell on the Win32 back end.
 calc_layer(windows            ${CALC_SEES_shell} platform/win32)
 calc_layer(fuzz               ${CALC_SEES_store} platform/headless)
-calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey)
+# The bare Win32 window reports through the Windows program's start-up probe.
+calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey windows)
 calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)

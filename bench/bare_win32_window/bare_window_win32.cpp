@@ -1,13 +1,10 @@
 // A bare Win32 window: one EDIT and one STATIC, shown, then its message loop. With
-// CALCBYQUOR_QUIT_AFTER_SHOW=1 it reports as the calculator does (startup_probe_win32):
+// CALCBYQUOR_QUIT_AFTER_SHOW=1 it reports through the calculator's own probe:
 // the time the window was shown and the peak memory, then quits.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <psapi.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "windows/startup_probe_win32.h"
 
 namespace {
 
@@ -17,25 +14,6 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
-}
-
-// Microseconds since the Unix epoch, as the probe of the program prints them.
-long long unixMicroseconds() {
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
-    return static_cast<long long>(ticks / 10 - 11644473600000000ULL);
-}
-
-void CALLBACK reportAndQuit(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    std::fprintf(stderr, "shown_unix_us %lld\npeak_kib %llu\n", unixMicroseconds(),
-                 static_cast<unsigned long long>(counters.PeakWorkingSetSize / 1024));
-    std::fflush(stderr);
-    PostQuitMessage(0);
 }
 
 }  // namespace
@@ -55,9 +33,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     CreateWindowExW(0, L"STATIC", L"0.00", WS_CHILD | WS_VISIBLE, 10, 44, 200, 24, window, nullptr, instance, nullptr);
     ShowWindow(window, show);
     UpdateWindow(window);
-    const char* quit = std::getenv("CALCBYQUOR_QUIT_AFTER_SHOW");
-    // WM_TIMER comes after every paint waiting: the report is made once the window is drawn.
-    if (quit && std::strcmp(quit, "1") == 0) SetTimer(nullptr, 0, 0, reportAndQuit);
+    windows_program::probeStartupIfAsked();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
