@@ -101,6 +101,10 @@ private:
 
 bool isDelimiter(char c);
 
+// Whether word names a function of two arguments, inside whose list a comma separates
+// the arguments and groups no digits.
+bool takesTwoArguments(std::string_view word);
+
 // Replaces the parser's current token by the next one.
 void nextToken(ExprParser& p);
 

@@ -163,6 +163,11 @@ const auto kNameKeys = [] {
 
 }  // namespace
 
+bool takesTwoArguments(std::string_view word) {
+    const detail::Function* f = detail::findFunction(word);
+    return f != nullptr && f->arguments == 2;
+}
+
 const detail::Function* detail::findFunction(std::string_view word) {
     if (word.empty() || word.size() > kMaxNameLength) return nullptr;
     const std::uint64_t key = packName(word);

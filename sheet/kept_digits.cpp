@@ -96,14 +96,6 @@ Typed readTyped(std::string_view text, std::size_t begin, std::size_t end, bool 
     return t;
 }
 
-// Whether word names a function of two arguments: its call reads both in full.
-bool takesTwoArguments(std::string_view word) {
-    if (word.empty()) return false;
-    const std::string call = std::string(word) + "(0,0)";
-    engine::ExprParser p;
-    return engine::evaluate(p, call, engine::Angle::Degrees, 0.0, 0.0, 0.0).usedInFull();
-}
-
 }  // namespace
 
 std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
@@ -112,7 +104,7 @@ std::vector<LostDigits> numbersWithLostDigits(std::string_view text) {
     // the argument list of a function of two arguments the evaluator groups no digits.
     std::vector<std::string_view> open;
     std::string_view word;
-    const auto inTwoArgumentList = [&] { return std::ranges::any_of(open, takesTwoArguments); };
+    const auto inTwoArgumentList = [&] { return std::ranges::any_of(open, engine::takesTwoArguments); };
     engine::ExprParser tokens;
     tokens.reset(text);
     engine::nextToken(tokens);
