@@ -42,6 +42,12 @@ inline const char* tokenStart(const ExprParser& p) {
     return p.tokenKind == TokenKind::End ? p.position : p.tokenText.data();
 }
 
+// Whether stop, where the evaluation stopped reading, is where the text's expression
+// ends: at the end of the text or at the "#" that starts its note.
+inline bool readToEnd(const ExprParser& p, std::string_view text, const char* stop) {
+    return stop == text.data() + text.size() || (stop == p.end && *stop == '#');
+}
+
 // Consumes the current token as a closing parenthesis, whatever it is; one that is no
 // ")" (nor an accepted ",") is not used as written. A missing ")" at the very end is fine.
 inline void consumeClose(ExprParser& p, Close close) {

@@ -10,7 +10,7 @@ std::size_t stopColumn(const ExprParser& parser, std::string_view text) {
     if (parser.unusedReason == UnusedReason::NestedTooDeep && parser.unused != nullptr)
         return static_cast<std::size_t>(parser.unused - text.data()) + 1;
     const char* stop = detail::tokenStart(parser);
-    if (stop == text.data() + text.size()) return 0;
+    if (detail::readToEnd(parser, text, stop)) return 0;
     return static_cast<std::size_t>(stop - text.data()) + 1;
 }
 

@@ -92,7 +92,8 @@ public:
     MessageSink* sink() const { return sink_; }
     void setSink(MessageSink* sink) { sink_ = sink; }
 
-    // Starts tokenizing text (used by evaluateExpression and by tokenizer tests).
+    // Starts tokenizing text (used by evaluateExpression and by tokenizer tests); the
+    // tokens end at the first NUL byte or "#", whichever comes first.
     void reset(std::string_view text);
 
 private:
@@ -137,6 +138,8 @@ struct Evaluation {
 
 // Evaluates text with the trigonometric functions in the given angle unit.
 // The text ends at its end or at its first NUL byte (from which on it counts as not used).
+// A "#" starts a note that runs to the end: the text evaluates as if it ended there, and
+// the note counts as used (so 1+# misses its operand at the note's column).
 Evaluation evaluate(ExprParser& parser, std::string_view text, Angle angle, double x, double y, double z);
 
 // The value of evaluate, for callers that need nothing else.

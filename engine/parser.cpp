@@ -440,9 +440,10 @@ Evaluation evaluate(ExprParser& parser, std::string_view text, Angle angle, doub
         parseSum(parser, result.value, terms);
         result.noise = terms.isNoise(result.value);
     }
-    // Whatever follows where the evaluation stopped is not used (also after a NUL byte).
+    // Whatever follows where the evaluation stopped is not used (also after a NUL byte),
+    // but a note is no text to use.
     const char* stop = detail::tokenStart(parser);
-    if (stop != text.data() + text.size()) markUnused(parser, stop);
+    if (!detail::readToEnd(parser, text, stop)) markUnused(parser, stop);
     if (parser.unused != nullptr) {
         result.unusedColumn = static_cast<std::size_t>(parser.unused - text.data()) + 1;
         result.unusedReason = parser.unusedReason;

@@ -68,8 +68,11 @@ bool isDelimiter(char c) { return has(c, kDelimiter); }
 void ExprParser::reset(std::string_view text) {
     const char* begin = text.data();
     const void* nul = text.empty() ? nullptr : std::memchr(begin, '\0', text.size());
+    const char* readable = nul ? static_cast<const char*>(nul) : begin + text.size();
+    // A note (from "#" to the end) is the person's own text, not part of the expression.
+    const void* note = readable == begin ? nullptr : std::memchr(begin, '#', static_cast<std::size_t>(readable - begin));
     position = begin;
-    end = nul ? static_cast<const char*>(nul) : begin + text.size();
+    end = note ? static_cast<const char*>(note) : readable;
     tokenText = {};
     tokenKind = TokenKind::End;
     nesting = 0;

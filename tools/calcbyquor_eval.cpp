@@ -39,7 +39,8 @@ constexpr std::string_view USAGE =
 constexpr std::string_view HELP =
     "Evaluates calculator expressions the way the calculator window does, one\n"
     "result line per expression. Without EXPR arguments it reads one expression\n"
-    "per line of standard input (lines end at line feeds).\n"
+    "per line of standard input (lines end at line feeds). A # starts a note\n"
+    "that runs to the end: the expression is evaluated as if it ended there.\n"
     "\n"
     "Options:\n"
     "  --radians         trigonometric functions work in radians (default degrees)\n"

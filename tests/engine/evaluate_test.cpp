@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Empty and unusable texts give 0; unused rest is ignored.
         ValueRow{"EmptyTextIsZero", "", 0.0}, ValueRow{"TextOfUnknownCharacterIsZero", "#1", 0.0},
         ValueRow{"OperandsSideBySideKeepTheFirst", "2 3", 2.0},
-        ValueRow{"UnknownCharacterEndsEvaluation", "2+3 #+4", 5.0},
+        ValueRow{"NoteIsNotEvaluated", "2+3 #+4", 5.0},
         ValueRow{"CloseParenthesisWithoutOpenEnds", "2)+3", 2.0},
         ValueRow{"MissingCloseParenthesisAccepted", "(2+3", 5.0},
         ValueRow{"GroupTakesAnyTokenAsItsClose", "(2 3*4", 8.0},
@@ -602,6 +602,60 @@ INSTANTIATE_TEST_SUITE_P(
         UnusedRow{"FactorialOfNothing", "1+!", 3}, UnusedRow{"MissingExponent", "2^", 3},
         UnusedRow{"MissingExponentBeforeFactorial", "3^!", 3}),
     engine_test::rowName<UnusedRow>);
+
+// A note runs from "#" to the end of the text: the text evaluates as if it ended
+// there, so what comes before the note is reported as it would be without it, and the
+// note itself never is.
+struct NoteRow {
+    std::string_view name;
+    std::string_view text;
+    double value;
+    std::size_t column;  // 1-based; 0 for a text used in full
+};
+
+class Note : public ::testing::TestWithParam<NoteRow> {};
+
+TEST_P(Note, TextEndsWhereTheNoteBegins) {
+    const NoteRow& row = GetParam();
+    engine::ExprParser p;
+    const engine::Evaluation e = engine::evaluate(p, row.text, engine::Angle::Degrees, kX, kY, kZ);
+    EXPECT_TRUE(sameBits(e.value, row.value)) << e.value;
+    EXPECT_EQ(e.unusedColumn, row.column);
+    // Bit for bit what the text before the note gives.
+    const std::string_view before = row.text.substr(0, row.text.find('#'));
+    engine::ExprParser q;
+    const engine::Evaluation cut = engine::evaluate(q, before, engine::Angle::Degrees, kX, kY, kZ);
+    EXPECT_TRUE(sameBits(e.value, cut.value));
+    EXPECT_EQ(e.noise, cut.noise);
+    if (cut.unusedColumn != 0) {
+        EXPECT_EQ(e.unusedColumn, cut.unusedColumn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Note,
+    ::testing::Values(
+        NoteRow{"AmountWithNote", "12.50 #lunch", 12.5, 0}, NoteRow{"NoteOnly", "#lunch", 0.0, 0},
+        NoteRow{"NoteHoldsOperatorsAndParentheses", "2+3 #+4*(5,6", 5.0, 0},
+        NoteRow{"OpenParenthesisBeforeNote", "(1+2 #x", 3.0, 0},
+        NoteRow{"SecondHashIsPartOfTheNote", "1#2#3", 1.0, 0},
+        NoteRow{"NoiseBeforeNote", "0.7+0.1-0.8 #round", 0.7 + 0.1 - 0.8, 0},
+        // A missing operand right before the note is reported at the note's column.
+        NoteRow{"MissingOperandBeforeNote", "1+#", 1.0, 3}, NoteRow{"MissingOperandBlankBeforeNote", "1+ #x", 1.0, 4},
+        NoteRow{"MissingArgumentBeforeNote", "2+cos#x", 3.0, 6},
+        // Text not used before the note is reported as without it.
+        NoteRow{"WordBeforeNote", "12.50 lunch #x", 12.5, 7}, NoteRow{"StopBeforeNote", "1,5 #x", 1.0, 2},
+        NoteRow{"UnknownCharacterBeforeNote", "$4 #x", 0.0, 1},
+        NoteRow{"NulBeforeNote", std::string_view("1\0#x", 4), 1.0, 2}),
+    engine_test::rowName<NoteRow>);
+
+TEST(Note, NestingTooDeepBeforeNoteKeepsItsReason) {
+    const std::string text = std::string(501, '(') + "1 #x";
+    engine::ExprParser p;
+    const engine::Evaluation e = engine::evaluate(p, text, engine::Angle::Degrees, kX, kY, kZ);
+    EXPECT_EQ(e.unusedColumn, 501u);
+    EXPECT_EQ(e.unusedReason, Reason::NestedTooDeep);
+}
 
 // Nesting beyond the limit is the evaluator's own limit, and the evaluation says so;
 // text not used as written before it is still the first column, for its own reason.

@@ -30,11 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
         StopRow{"", 0}, StopRow{"1+2", 0}, StopRow{"  1 + 2  ", 0}, StopRow{"2pi+3", 0}, StopRow{"foo5+3", 0},
         StopRow{"2**3", 0}, StopRow{"1+", 0}, StopRow{"sin(30", 0}, StopRow{"h(3,4)+1", 0},
         StopRow{"2$+1", 0},
+        // A note is no text to read: the text ends where it begins.
+        StopRow{"12.50 #lunch", 0}, StopRow{"1+#x", 0}, StopRow{"(1 #)", 0}, StopRow{"#1,5", 0},
         // Stopped: a token no level takes (the 4 after a comma taken as the closing
         // parenthesis), a character that starts none, the nesting limit, a NUL byte.
         StopRow{"1,5+2,5", 2}, StopRow{"$12.50+1", 1}, StopRow{"12+$4", 4}, StopRow{"2)+3", 2},
         StopRow{"2=3", 2}, StopRow{"(3,4)", 4}, StopRow{"foo1+2,5", 7},
-        StopRow{std::string(501, '(') + "1", 501}, StopRow{std::string("1+2\0+3", 6), 4}),
+        StopRow{std::string(501, '(') + "1", 501}, StopRow{std::string("1+2\0+3", 6), 4},
+        StopRow{"1,5 #x", 2}, StopRow{std::string(501, '(') + "1 #x", 501}),
     [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace

@@ -125,6 +125,12 @@ const std::vector<CliCase> CLI_CASES = {
     {"Unused_AfterTheMessages", {"asin(2)?"}, "", "ERROR\tExtended-2\n",
      "Inverse sine Error: The argument must be between -1 and +1 for inverse sine.\nNot used: column 8: \"?\"\n"},
     {"Unused_RawToo", {"--raw"}, "7 8\n", "7\n", "Not used: column 3: \"8\"\n"},
+    // "#" to the end of the line is a note: the line is evaluated as if it ended there.
+    {"Note_IsNeitherEvaluatedNorReported", {}, "12.50 #lunch\n2+3 #+4 (x\n#\n", "12.50\tFixed-2\n5.00\tFixed-2\n0.00\tFixed-2\n",
+     ""},
+    {"Note_MissingOperandAtTheNotesColumn", {"-x", "1,5 #y", "1+#", "12.50 lunch #x", "x"}, "",
+     "1.00\tFixed-2\n12.50\tFixed-2\n1.00\tFixed-2\n",
+     "Not used in x: column 2: \",5 #y\"\nNot used: column 3: \"#\"\nNot used: column 7: \"lunch #x\"\n"},
     {"Unused_InAVariableNamesIt", {"-y", "1,5", "y"}, "", "1.00\tFixed-2\n", "Not used in y: column 2: \",5\"\n"},
     // The line quotes at most 60 characters (UTF-8 characters, none cut) and says how
     // many more; where the evaluator stopped at its nesting limit, it says that too.
