@@ -30,8 +30,10 @@ bool canEndValue(char c) {
 
 bool Sheet::termPops(std::string_view term, int balance, int box) const {
     const std::size_t len = term.size();
-    return len >= 2 && (term[len - 1] == '+' || term[len - 1] == '-') && term[len - 2] != 'E' && balance == 0 &&
-           box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160;
+    if (len < 2 || (term[len - 1] != '+' && term[len - 1] != '-')) return false;
+    // In a note no exponent is being typed: #SALE+ pops.
+    if (term[len - 2] == 'E' && term.find('#') == std::string_view::npos) return false;
+    return balance == 0 && box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160;
 }
 
 void Sheet::pushTerm(std::string term) {
@@ -61,12 +63,15 @@ void Sheet::assembleSheet() {
 
     // Filter; the box itself keeps what the user typed, and where each character
     // kept stands in it (for the marks).
+    // A note, with the blanks that set it off, is kept as typed: it goes up with its
+    // term, and nothing in it is dropped or marked.
+    const std::size_t note = detail::withoutNote(raw).size();
     std::string filtered;
     filtered.reserve(raw.size());
     state_.inputRawIndex.clear();
     state_.inputDropped = -1;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (!filteredOut(raw[i])) {
+        if (i >= note || !filteredOut(raw[i])) {
             filtered.push_back(raw[i]);
             state_.inputRawIndex.push_back(static_cast<int>(i));
         } else if (raw[i] != ' ' && state_.inputDropped < 0) {
@@ -81,7 +86,7 @@ void Sheet::assembleSheet() {
     state_.inputText = filtered;
 
     int balance = 0;
-    for (char c : filtered) {
+    for (char c : detail::withoutNote(filtered)) {
         if (c == '(') ++balance;
         if (c == ')') --balance;
     }
@@ -105,9 +110,11 @@ void Sheet::assembleSheet() {
     const int n = state_.nextPopup;
     for (int i = 1; i < n; ++i) state_.termSlots[n - i] = ui_.getText(state_.popupBoxes[i]);
 
+    // Each box's note goes before the boxes are joined: a note runs to the end of its
+    // own box, not over the boxes after it.
     std::string expression;
-    for (int k = 1; k < state_.nextPopup; ++k) expression += state_.termSlots[k];
-    expression += state_.inputText;
+    for (int k = 1; k < state_.nextPopup; ++k) expression += detail::withoutNote(state_.termSlots[k]);
+    expression += detail::withoutNote(state_.inputText);
     if (!expression.empty() && !canEndValue(expression.back())) expression.pop_back();
     state_.expressionText = std::move(expression);
 }

@@ -2,7 +2,20 @@
 // private to sheet/.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace sheet::detail {
+
+// A "#" starts a note that runs to the end of its box: the person's own words about the
+// term, which the box shows and every file keeps, but which is no part of the
+// expression. The text before it, without the blanks that set the note off.
+inline std::string_view withoutNote(std::string_view text) {
+    std::size_t end = text.find('#');
+    if (end == std::string_view::npos) return text;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    return text.substr(0, end);
+}
 
 // Letters a user may type that the expression language has no use for, and blanks.
 inline bool filteredOut(char c) {

@@ -22,6 +22,7 @@ constexpr const char* STOPPED_ABOVE = "Not used: the calculation stopped in a bo
 constexpr const char* REMAINDER =
     "% is the remainder of a division here, not a percentage: write 10% of 50 as 50*10/100";
 constexpr const char* KEPT_DIGITS = "Only 15 to 17 significant digits are kept: this number counts as ";
+constexpr const char* NOTE_STARTS = "A note starts with #: 12.50 #lunch";
 constexpr const char* TERM_ONLY =
     "Applies to the term above only, not to the total above: press Clear/Save first to carry the total on and "
     "apply it to that";
@@ -81,10 +82,21 @@ std::string decimalPointNote(std::string_view text, std::size_t at) {
            "." + std::string(text.substr(at + 1, end - at - 1));
 }
 
-std::string notUsed(std::string_view text, std::size_t from, engine::UnusedReason reason) {
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The note of the text is no part of what was not used. Letters that the evaluation
+// passed over (12.50 lunch, which the input keeps as 12.50lnch) may have been meant as
+// a note: say how one is written. The letters the input's filter drops are no such word.
+std::string notUsed(std::string_view whole, std::size_t from, engine::UnusedReason reason, bool byEvaluation = true) {
+    const std::string_view text = detail::withoutNote(whole);
     if (from >= text.size()) return "Not used: an operand is missing at the end";
-    return "Not used: " + quoteUnused(text.substr(from), reason) + decimalPointNote(text, from);
+    std::string line = "Not used: " + quoteUnused(text.substr(from), reason) + decimalPointNote(text, from);
+    if (byEvaluation && isLetter(text[from])) line += std::string("\n") + NOTE_STARTS;
+    return line;
 }
+
+// What the expression takes of a box: the text before its note.
+std::string_view used(const std::string& text) { return detail::withoutNote(text); }
 
 }  // namespace
 
@@ -142,7 +154,7 @@ void Sheet::updateMarks() {
 
 std::size_t Sheet::termsLength() const {
     std::size_t length = 0;
-    for (int k = 1; k < state_.nextPopup; ++k) length += state_.termSlots[static_cast<std::size_t>(k)].size();
+    for (int k = 1; k < state_.nextPopup; ++k) length += used(state_.termSlots[static_cast<std::size_t>(k)]).size();
     return length;
 }
 
@@ -152,7 +164,7 @@ Sheet::TextPlace Sheet::placeOf(std::size_t at, const std::string& rawInput) con
     const int n = state_.nextPopup;
     std::size_t start = 0;
     for (int k = 1; k < n; ++k) {
-        const std::string& term = state_.termSlots[static_cast<std::size_t>(k)];
+        const std::string_view term = used(state_.termSlots[static_cast<std::size_t>(k)]);
         if (at < start + term.size()) return {k, at - start};
         start += term.size();
     }
@@ -164,7 +176,7 @@ Sheet::TextPlace Sheet::placeOf(std::size_t at, const std::string& rawInput) con
         place.input = rawInput.size();
     } else {
         place.term = n - 1;
-        place.offset = state_.termSlots[static_cast<std::size_t>(n - 1)].size();
+        place.offset = used(state_.termSlots[static_cast<std::size_t>(n - 1)]).size();
     }
     return place;
 }
@@ -186,10 +198,10 @@ void Sheet::markTextNotUsed(Marking& m, const std::string& rawInput) const {
 
     if (first.term != 0) m.add(controlAt(first), notUsed(termText(first.term), first.offset, e.unusedReason));
     if (stop.term != 0 && stop.term != first.term)
-        m.add(controlAt(stop), notUsed(termText(stop.term), stop.offset, engine::UnusedReason::NotAsWritten));
+        m.add(controlAt(stop), notUsed(termText(stop.term), stop.offset, engine::UnusedReason::NotAsWritten, false));
     if (stop.term != 0) {
         for (int k = stop.term + 1; k < state_.nextPopup; ++k)
-            if (firstNonBlank(termText(k)) != '\0') m.add(controlAt({k, 0}), STOPPED_ABOVE);
+            if (firstNonBlank(used(termText(k))) != '\0') m.add(controlAt({k, 0}), STOPPED_ABOVE);
         if (state_.expressionText.size() > termsLength()) m.add(controls_.inputBox, STOPPED_ABOVE);
     }
 
@@ -197,9 +209,9 @@ void Sheet::markTextNotUsed(Marking& m, const std::string& rawInput) const {
         state_.inputDropped >= 0 ? static_cast<std::size_t>(state_.inputDropped) : std::string::npos;
     const std::size_t from = std::min({dropped, first.input, stop.input});
     if (from != std::string::npos) {
-        const engine::UnusedReason reason =
-            from == first.input ? e.unusedReason : engine::UnusedReason::NotAsWritten;
-        m.add(controls_.inputBox, notUsed(rawInput, from, reason));
+        const bool byEvaluation = from == first.input;
+        const engine::UnusedReason reason = byEvaluation ? e.unusedReason : engine::UnusedReason::NotAsWritten;
+        m.add(controls_.inputBox, notUsed(rawInput, from, reason, byEvaluation));
     }
     m.notUsed = m.notUsed || !m.marks.empty();
 }
@@ -209,12 +221,12 @@ void Sheet::markTextNotUsed(Marking& m, const std::string& rawInput) const {
 void Sheet::markJoins(Marking& m, const std::string& rawInput) const {
     const int n = state_.nextPopup;
     for (int k = 2; k < n; ++k) {
-        if (!beginsWithOperator(state_.termSlots[static_cast<std::size_t>(k)])) {
+        if (!beginsWithOperator(used(state_.termSlots[static_cast<std::size_t>(k)]))) {
             m.add(controlAt({k, 0}), JOINS_ABOVE);
             m.notUsed = true;
         }
     }
-    if (n > 1 && !beginsWithOperator(rawInput)) {
+    if (n > 1 && !beginsWithOperator(detail::withoutNote(rawInput))) {
         m.add(controls_.inputBox, JOINS_ABOVE);
         m.notUsed = true;
     }
@@ -228,10 +240,11 @@ void Sheet::markRemainders(Marking& m, const std::string& rawInput) const {
     // The character the unfinished expression leaves out at its end, if any: the
     // input's last, or the last of the boxes' texts.
     char left = '\0';
-    if (termsLength() + state_.inputText.size() > expression.size()) {
-        left = state_.inputText.empty() ? '\0' : state_.inputText.back();
+    const std::string_view input = used(state_.inputText);
+    if (termsLength() + input.size() > expression.size()) {
+        left = input.empty() ? '\0' : input.back();
         for (int k = state_.nextPopup - 1; left == '\0' && k >= 1; --k) {
-            const std::string& term = state_.termSlots[static_cast<std::size_t>(k)];
+            const std::string_view term = used(state_.termSlots[static_cast<std::size_t>(k)]);
             if (!term.empty()) left = term.back();
         }
     }
@@ -259,7 +272,7 @@ void Sheet::markRemainders(Marking& m, const std::string& rawInput) const {
 void Sheet::markLostDigits(Marking& m) const {
     const std::size_t reached = lastStopColumn_ == 0 ? std::string::npos : lastStopColumn_ - 1;
     std::size_t start = 0;  // where the text stands in the expression
-    const auto note = [&](ui::Hwnd control, std::string_view text) {
+    const auto lost = [&](ui::Hwnd control, std::string_view text) {
         for (const LostDigits& lost : numbersWithLostDigits(text)) {
             if (start + lost.offset >= reached) break;
             m.add(control, KEPT_DIGITS + lost.countsAs);
@@ -267,8 +280,8 @@ void Sheet::markLostDigits(Marking& m) const {
         }
         start += text.size();
     };
-    for (int k = 1; k < state_.nextPopup; ++k) note(controlAt({k, 0}), state_.termSlots[static_cast<std::size_t>(k)]);
-    note(controls_.inputBox, state_.inputText);
+    for (int k = 1; k < state_.nextPopup; ++k) lost(controlAt({k, 0}), used(state_.termSlots[static_cast<std::size_t>(k)]));
+    lost(controls_.inputBox, used(state_.inputText));
 }
 
 // The variables: their boxes while the panel shows them; otherwise lines that the
@@ -318,10 +331,10 @@ void Sheet::markHints(Marking& m, const std::string& rawInput) const {
     const int n = state_.nextPopup;
     for (int k = 2; k < n; ++k) {
         const ui::Hwnd box = controlAt({k, 0});
-        if (appliesToTermAbove(state_.termSlots[static_cast<std::size_t>(k)]) && !m.has(box))
+        if (appliesToTermAbove(used(state_.termSlots[static_cast<std::size_t>(k)])) && !m.has(box))
             m.add(box, TERM_ONLY, ui::MarkKind::Hint);
     }
-    if (n > 1 && appliesToTermAbove(rawInput) && !m.has(controls_.inputBox))
+    if (n > 1 && appliesToTermAbove(detail::withoutNote(rawInput)) && !m.has(controls_.inputBox))
         m.add(controls_.inputBox, TERM_ONLY, ui::MarkKind::Hint);
 }
 

@@ -86,17 +86,23 @@ void Sheet::popPastedTerms() {
     std::string term;  // the filtered characters of the term being read
     std::size_t termStart = 0;
     int balance = 0;
+    bool inNote = false;  // a note goes in as typed, with the blanks that set it off
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
-        if (detail::filteredOut(c)) continue;
+        if (c == '#' && !inNote) {
+            inNote = true;
+            for (std::size_t b = i; b > termStart && raw[b - 1] == ' '; --b) term.push_back(' ');
+        }
+        if (!inNote && detail::filteredOut(c)) continue;
         term.push_back(c);
-        if (c == '(') ++balance;
-        if (c == ')') --balance;
+        if (!inNote && c == '(') ++balance;
+        if (!inNote && c == ')') --balance;
         if (termPops(term, balance, state_.nextPopup + static_cast<int>(popped.size()))) {
             term.pop_back();
             popped.push_back(std::move(term));
             term.assign(1, c);
             termStart = i;
+            inNote = false;
         }
     }
     if (popped.empty()) return;

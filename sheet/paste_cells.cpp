@@ -402,6 +402,9 @@ PastedCells readPastedCells(std::string_view text, char localeDecimalPoint) {
     for (Cell& cell : cells) {
         if (severalCells && cell.trimmed.empty()) {
             cell.kind = Kind::Blank;
+        } else if (cell.trimmed.find('#') != std::string_view::npos) {
+            // A note is the person's own text, as a tape of ours is copied: kept as it is.
+            cell.kind = Kind::Kept;
         } else if (severalCells && (!holdsDigit(cell.trimmed) || isDate(cell.trimmed))) {
             cell.kind = Kind::LeftOut;
         } else if (const std::optional<AmountForm> form = amountForm(cell.trimmed)) {

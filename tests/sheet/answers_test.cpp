@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedRow{"ParenthesisAfterANumber", "3(4)", "| 3(4)@95 = 3.00@117 Fixed-2 Degrees | clean 0 | h 190",
                  "| [Not used: \"(4)\"] = " + R},
         TypedRow{"LettersAfterANumber", "2pi", "| 2pi@95 = 2.00@117 Fixed-2 Degrees | clean 0 | h 190",
-                 "| [Not used: \"pi\"] = " + R},
+                 "| [Not used: \"pi\"\nA note starts with #: 12.50 #lunch] = " + R},
         TypedRow{"LettersTheFilterDrops", "SIN30", "| SIN30@95 = 30.00@117 Fixed-2 Degrees | clean 0 | h 190",
                  "| [Not used: \"SIN30\"] = " + R},
         // Rounding noise of the sum shows as zero.
@@ -227,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
         PasteRow{"BreakBeforeAnOperatorAndAtTheEndGo", "100\n-20\n\n",
                  "100@75 | -20@95 = 80.00@117 Fixed-2 Degrees | clean 0 | h 190"},
         PasteRow{"CrLfAndTabs", "1\r\n2\t3\r4", "1@35 +2@55 +3@75 | +4@95 = 10.00@117 Fixed-2 Degrees | clean 0 | h 190"},
-        PasteRow{"LeadingBreakGoes", "\n5\n", "| 5@95 = 5.00@117 Fixed-2 Degrees | clean 0 | h 190"}),
+        PasteRow{"LeadingBreakGoes", "\n5\n", "| 5@95 = 5.00@117 Fixed-2 Degrees | clean 0 | h 190"},
+        // Each note goes up with its term as typed, blanks and capitals kept, and a line
+        // that is a note alone is kept, not left out as a heading.
+        PasteRow{"NotesGoUpWithTheirTerms", "#Trip\n12.50 #Lunch (2)\n3.75  #taxi\n8",
+                 "#Trip@35 +12.50 #Lunch (2)@55 +3.75  #taxi@75 | +8@95 = 24.25@117 Fixed-2 Degrees | clean 0 | h 190"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Answers, AThousandLinesFillTheColumnAndTheRestStaysInTheInput) {

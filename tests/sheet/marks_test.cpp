@@ -24,6 +24,7 @@ const std::string TERM_ONLY =
 const std::string KEPT = "Only 15 to 17 significant digits are kept: this number counts as ";
 const std::string JOINS = "Joins the term above: no + or - in front";
 const std::string POINT = "The decimal point is \".\": ";
+const std::string NOTE = "A note starts with #: 12.50 #lunch";
 const std::string RESULT_NOT_USED = "Part of the calculation was not used as written: see the marked box";
 const std::string RESULT_REMAINDER = "A % is the remainder of a division here, not a percentage: see the marked box";
 const std::string RESULT_DIGITS = "A number has more digits than are kept: see the marked box";
@@ -35,7 +36,7 @@ std::string shortLine(const std::string& line) {
     static const std::vector<std::pair<std::string, std::string>> whole = {
         {STOPPED, "stopped"},           {REMAINDER, "remainder"},          {TERM_ONLY, "term only"},
         {JOINS, "joins"},               {RESULT_NOT_USED, "not used"},     {RESULT_REMAINDER, "remainder"},
-        {RESULT_DIGITS, "digits"}};
+        {RESULT_DIGITS, "digits"},       {NOTE, "note"}};
     for (const auto& [text, name] : whole)
         if (line == text) return name;
     if (line.starts_with("Not used: ")) return line.substr(10);
@@ -121,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         MarkRow{"EqualsSign", "2=+3+4", "2= +3 | +4 | 2.00", "!{\"=\"} !{stopped} | !{stopped} = !{not used}"},
         MarkRow{"ClosingParenthesisOnTop", "2)+3", "| 2)+3 | 2.00", "| !{\")+3\"} = !{not used}"},
         MarkRow{"WordPassedOverThenAStop", "foo1+2,5+3", "foo1 +2,5 | +3 | 3.00",
-                "!{\"foo1\"} !{\",5\"; point: 2.5} | !{stopped} = !{not used}"},
+                "!{\"foo1\"; note} !{\",5\"; point: 2.5} | !{stopped} = !{not used}"},
         // Passed over: the evaluation goes on.
-        MarkRow{"LettersAfterANumber", "2pi+3+4", "2pi +3 | +4 | 9.00", "!{\"pi\"} - | - = !{not used}"},
-        MarkRow{"WordThatNamesNoFunction", "foo5+3+4", "foo5 +3 | +4 | 12.00", "!{\"foo5\"} - | - = !{not used}"},
+        MarkRow{"LettersAfterANumber", "2pi+3+4", "2pi +3 | +4 | 9.00", "!{\"pi\"; note} - | - = !{not used}"},
+        MarkRow{"WordThatNamesNoFunction", "foo5+3+4", "foo5 +3 | +4 | 12.00", "!{\"foo5\"; note} - | - = !{not used}"},
         MarkRow{"MissingOperand", "0**3+1+1", "0**3 +1 | +1 | 2.00", "!{\"*3\"} - | - = !{not used}"},
         MarkRow{"AndALetterTheFilterDrops", "1,5+2S", "1,5 | +2S | 1.00",
                 "!{\",5\"; point: 1.5} | !{stopped; \"S\"} = !{not used}"},
@@ -134,6 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
         MarkRow{"PointsGroupTheWholePart", "1.234,56", "| 1.234,56 | 1.23", "| !{\",56\"; point: 1234.56} = !{not used}"},
         MarkRow{"APointThatGroupsNothing", "1.5,25", "| 1.5,25 | 1.50", "| !{\",25\"} = !{not used}"},
         MarkRow{"ACommaBeforeIt", "h(1,234,56)", "| h(1,234,56) | 234.00", "| !{\",56)\"} = !{not used}"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A note runs from # to the end of its box: it is never evaluated nor marked, it goes
+// up with its term, and it covers nothing of the boxes after it.
+INSTANTIATE_TEST_SUITE_P(
+    Notes, Scenario,
+    ::testing::Values(
+        MarkRow{"GoesUpWithItsTerm", "12.50 #lunch+", "12.50 #lunch | + | 12.50", "- | - = -"},
+        MarkRow{"InTheFirstBoxLeavesTheSecond", "12.50 #lunch+3.75 #taxi+1", "12.50 #lunch +3.75 #taxi | +1 | 17.25",
+                "- - | - = -"},
+        MarkRow{"KeepsBlanksAndCapitals", "2 #Tea AND cake+3", "2 #Tea AND cake | +3 | 5.00", "- | - = -"},
+        MarkRow{"InTheInput", "12+3 #Bus", "12 | +3 #Bus | 15.00", "- | - = -"},
+        MarkRow{"AfterAnOperatorJustTyped", "12+3+#x", "12 +3 | +#x | 15.00", "- - | - = -"},
+        MarkRow{"ItsParenthesisHoldsNoPop", "5 #(a+2", "5 #(a | +2 | 7.00", "- | - = -"},
+        MarkRow{"ItsCapitalEIsNoExponent", "3 #SALE+1", "3 #SALE | +1 | 4.00", "- | - = -"},
+        MarkRow{"AloneInABoxJoinsNothing", "#food+12+3", "#food +12 | +3 | 15.00", "- - | - = -"},
+        MarkRow{"ADigitInItIsNoLostDigit", "1 #" "12345678901234567890+1", "1 #12345678901234567890 | +1 | 2.00",
+                "- | - = -"},
+        MarkRow{"TextBeforeItIsMarkedWithoutIt", "12.50 lunch #x+1,5 #y", "12.50lnch #x | +1,5 #y | 13.50",
+                "!{\"lnch\"; note} | !{\",5\"; point: 1.5} = !{not used}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // % is the remainder: a trailing % that the unfinished text leaves out, and a % whose
