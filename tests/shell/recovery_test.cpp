@@ -297,6 +297,31 @@ TEST(RecoveryAtStart, YesPutsTheWorkBackAsOpenWouldWithItsFileNameAndLeavesItUns
     EXPECT_EQ(second.recoveryText(), fileText({"1\xB5\n+2=3.00", "12\n+5=17.00"}));
 }
 
+// A note is part of its box's text: the recovery file keeps it, with its blanks, its
+// capitals and an equals sign in it, and the work comes back as it was.
+TEST(RecoveryAtStart, NotesComeBackWithTheirTerms) {
+    Folder state;
+    const std::string kept = fileText({"5 #Deposit\n+2=7.00", "12 #Rent = May\n+5 #tip=17.00"});
+    {
+        Program first;
+        first.start(state.path().string());
+        first.type("5 #Deposit+2");
+        first.ui.clickCommand(first.main, sheet::toInt(sheet::ID_CLEAR_BUTTON));
+        first.type("12 #Rent = May+5 #tip");
+        first.tick();
+        EXPECT_EQ(first.recoveryText(), kept);
+        changedAt(first.recoveryPath(), EARLIER_TODAY);
+    }
+    Program second;
+    second.responder.expectMessage(restoreQuestion(
+        ui::IDYES, onlyQuestion("1 stored calculation and a sheet of 2 terms, last changed 14:02 today")));
+    second.start(state.path().string());
+    EXPECT_EQ(second.boxes(), std::vector<std::string>{"12 #Rent = May"});
+    EXPECT_EQ(second.input(), "+5 #tip");
+    EXPECT_EQ(second.result(), "17.00");
+    EXPECT_EQ(second.recoveryText(), kept);
+}
+
 TEST(RecoveryAtStart, NoRemovesItAndTheNextStartAsksNothing) {
     Folder state;
     leaveWork(state.path().string(), "12+5");

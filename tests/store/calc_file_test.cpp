@@ -206,6 +206,8 @@ TEST_F(CalcFileTest, SavedFileOpensToTheSameSheet) {
              t.ui.setText(t.sheet.box(1), "5=3");
          }},
         {"an equals sign typed in the input pops with its term", [](CalcFileTest& t) { t.type("7-1=6-2"); }},
+        {"notes keep their blanks, capitals and equals signs",
+         [](CalcFileTest& t) { t.type("#Trip+12.50 #Lunch = 2 (tea)+3.75  #taxi-1 #tip=ok"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

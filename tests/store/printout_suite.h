@@ -50,7 +50,7 @@ protected:
     virtual int pageCount(const std::string& printed) = 0;
 
     void checkCalculationsPage() {
-        enter({"12+", "7+", "3"});
+        enter({"12 #Rent+", "7+", "3"});
         sheet.clearCommand(calcs);
         now.minute = 7;
         enter({"25/2.5"});
@@ -60,7 +60,7 @@ protected:
         now.minute = 20;
         const std::string printed = printTo("calcs", [&] { store::printCalculations(calcs, mainWindow); });
 
-        std::vector<std::string> expected{"Calculator By Quor",        "12",  "+7",     "+3=22.00",
+        std::vector<std::string> expected{"Calculator By Quor",        "12 #Rent",  "+7",     "+3=22.00",
                                           "Saved: 10/29/2007 3:05 PM", "25/2.5=10.00",  "Saved: 10/29/2007 3:07 PM",
                                           longTerm,                    "-1=" + ui.getText(sheet.controls().resultBox),
                                           "Printed: 10/29/2007 3:20 PM"};

@@ -247,6 +247,8 @@ TEST_F(SavedCalcsTest, RecallShowsTheCalculationAsStored) {
              t.type("+");
          }},
         {"an equals sign at the end of the input", [](SavedCalcsTest& t) { t.type("2+3="); }},
+        {"notes, one with an equals sign in the input",
+         [](SavedCalcsTest& t) { t.type("#May+12 #Rent (half)+5 #tip=ok"); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
