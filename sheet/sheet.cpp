@@ -81,6 +81,63 @@ void Sheet::addRestoredBox(int k) {
                                              controls_.mainWindow, toInt(ID_POPUP_BOX));
 }
 
+void Sheet::placeColumn() {
+    const int p = state_.panelOffset;
+    const int n = state_.nextPopup - 1;
+    growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, n));
+    placeFixedControls(p, n);
+    for (int i = 1; i <= n; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(p, n, i));
+}
+
+int Sheet::boxOf(ui::Hwnd control) const {
+    if (control == 0) return 0;
+    for (int i = 1; i < state_.nextPopup; ++i)
+        if (state_.popupBoxes[i] == control) return i;
+    return 0;
+}
+
+void Sheet::termsChanged() {
+    state_.clean = false;
+    assembleSheet();
+    refreshResult();
+}
+
+// The new term takes the slot of the focused one, which moves one on and so stays in
+// its own box: the boxes keep their places and the one above shows the new term.
+void Sheet::insertTerm(ui::Hwnd focus) {
+    const int i = boxOf(focus);
+    if (i == 0 && focus != controls_.inputBox) return;
+    const int k = state_.nextPopup;
+    if (k >= MAX_POPUP || k * ROW_PITCH >= ui_.screenSize().h - 160) {
+        notify("Warning", "Popup list at maximum length!", false);
+        return;
+    }
+    addRestoredBox(k);
+    const int slot = k - i;  // the focused term's slot; the input's is k itself
+    for (int s = k; s > slot; --s) state_.termSlots[s] = std::move(state_.termSlots[s - 1]);
+    state_.termSlots[slot].clear();
+    state_.nextPopup = k + 1;
+    writeBoxTexts();
+    termsChanged();
+    ui_.setFocus(state_.popupBoxes[i + 1]);
+}
+
+void Sheet::deleteTerm(ui::Hwnd focus) {
+    const int i = boxOf(focus);
+    if (i == 0) return;
+    const int n = state_.nextPopup - 1;
+    for (int s = state_.nextPopup - i; s < n; ++s) state_.termSlots[s] = std::move(state_.termSlots[s + 1]);
+    state_.termSlots[n].clear();
+    // The top box goes: the texts move down one box, into the places they show.
+    ui_.destroyWindow(state_.popupBoxes[n]);
+    state_.popupBoxes[n] = 0;
+    state_.nextPopup = n;
+    placeColumn();
+    writeBoxTexts();
+    termsChanged();
+    ui_.setFocus(i > 1 ? state_.popupBoxes[i - 1] : controls_.inputBox);
+}
+
 void Sheet::restore(std::vector<std::string> terms, std::string input) {
     destroyPopupBoxes();
     state_.expressionText.clear();

@@ -54,6 +54,8 @@ inline constexpr CommandId ID_SAVE_TO_X{45}, ID_SAVE_TO_Y{46}, ID_SAVE_TO_Z{47};
 inline constexpr CommandId ID_COPY{60};
 inline constexpr CommandId ID_CUT{61};
 inline constexpr CommandId ID_PASTE{62};
+inline constexpr CommandId ID_INSERT_TERM{66};
+inline constexpr CommandId ID_DELETE_TERM{67};
 inline constexpr CommandId ID_SAVE_1{70};
 inline constexpr CommandId ID_RECALL_1{71};
 inline constexpr CommandId ID_SAVE_2{72};
@@ -71,6 +73,13 @@ struct MenuItem {
 inline constexpr MenuItem MENU_SEPARATOR{nullptr, CommandId{}};
 // Appends the items to a drop-down menu.
 void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items);
+
+// The commands on a term: in the Edit menu, and on each term box's own menu. Alt with
+// Insert and Delete, since Ctrl+Insert, Shift+Insert and Shift+Delete are the boxes'
+// own copy, paste and cut, and Ctrl+Delete deletes a word.
+inline constexpr MenuItem TERM_ITEMS[] = {
+    {"&Insert Term", ID_INSERT_TERM, "Alt+Ins"}, {"&Delete Term", ID_DELETE_TERM, "Alt+Del"},
+};
 
 // The Memory menu's own items, before the stored calculations append theirs.
 inline constexpr MenuItem MEMORY_MENU_ITEMS[] = {
@@ -215,6 +224,13 @@ public:
     void cutCommand();
     void pasteCommand();
     void clearCommand(CalcSaver& saver);
+    // An empty box above the term box that has the focus (above the input: the newest
+    // box), which then takes the focus; with the column full, the warning of a full
+    // column and nothing else.
+    void insertTerm(ui::Hwnd focus);
+    // The term box that has the focus goes with its term; the boxes below move up, and
+    // the one that takes its place (or the input) takes the focus. Nothing elsewhere.
+    void deleteTerm(ui::Hwnd focus);
     void clearSaveCommand(CalcSaver& saver);
 
     // Text not used as written is marked (looks only): the box that holds the first
@@ -267,6 +283,9 @@ private:
     void destroyPopupBoxes();           // boxes 1..nextPopup-1 go, nextPopup = 1
     void applyBaseLayout();             // window and fixed controls as with no boxes
     void addRestoredBox(int k);         // box k placed as a pop-up places it, window grown as needed
+    void placeColumn();                 // window, fixed controls and boxes as for nextPopup - 1 boxes
+    int boxOf(ui::Hwnd control) const;  // the box number (1 = lowest) of a term box, else 0
+    void termsChanged();                // the change path after a command changed the boxes
     void writeBoxTexts();               // quiet: box i shows slot nextPopup - i
     // Whether term (filtered, ending in the character just read) pops into box number
     // box: it ends in + or - outside parentheses (balance 0), is no number in

@@ -32,7 +32,8 @@ constexpr MenuItem FILE_ITEMS[] = {
     {"E&xit", ID_EXIT, "Ctrl+Q"},
 };
 constexpr MenuItem EDIT_ITEMS[] = {
-    {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE},
+    {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE}, SEPARATOR,
+    sheet::TERM_ITEMS[0], sheet::TERM_ITEMS[1],
 };
 // Floating-14, a separator, then the Fixed modes.
 constexpr auto DISPLAY_ITEMS = [] {
