@@ -277,6 +277,8 @@ int Win32Ui::Impl::shortcutCommand(Hwnd window, const MSG& msg) {
         key += static_cast<char>(vk);
     } else if (vk >= VK_F1 && vk <= VK_F12) {
         key += "F" + std::to_string(vk - VK_F1 + 1);
+    } else if (vk == VK_INSERT || vk == VK_DELETE) {
+        key += vk == VK_INSERT ? "Ins" : "Del";
     } else {
         return 0;
     }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/testing/scripted_responder.h"
@@ -591,6 +592,31 @@ TEST_P(UiContract, AShortcutChoosesItsItem) {
         {34, CODE_COMMAND, 0, ""}, {1, CODE_COMMAND, 0, ""}, {33, CODE_COMMAND, 0, ""}};
     EXPECT_EQ(proc.commands, expected);
     EXPECT_EQ(ui->getText(input), "");  // the keys did not type into the box
+}
+
+// Alt with Insert or Delete chooses its item from inside a box with text, and the box
+// does not take the key as its own (Delete would take the character after the caret).
+TEST_P(UiContract, AltInsertAndAltDeleteChooseTheirItemsNotTheBoxsKeys) {
+    const Hmenu edit = ui->createPopupMenu();
+    for (auto [text, id, keys] : {std::tuple{"&Insert Term", 66, "Alt+Ins"}, {"&Delete Term", 67, "Alt+Del"}}) {
+        MenuItemInfo info{false, text, id, 0};
+        info.shortcut = keys;
+        ui->insertMenuItem(edit, -1, info);
+    }
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Edit", 0, edit});
+    ui->setMenu(window, bar);
+    ui->setFocus(input);
+    ui->setText(input, "12");
+    backend->select(input, 1, 1);
+    backend->settle();
+    proc.commands.clear();
+
+    backend->pressKeys(window, "Alt+Del");
+    backend->pressKeys(window, "Alt+Ins");
+    const std::vector<Recorder::Command> expected = {{67, CODE_COMMAND, 0, ""}, {66, CODE_COMMAND, 0, ""}};
+    EXPECT_EQ(proc.commands, expected);
+    EXPECT_EQ(ui->getText(input), "12");
 }
 
 TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {

@@ -109,8 +109,10 @@ public:
                 rest.erase(rest.find(name), std::string(name).size());
             }
         }
-        const WORD key = rest.size() > 1 && rest[0] == 'F' ? static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1)
-                                                          : static_cast<WORD>(rest[0]);
+        const WORD key = rest == "Ins"                        ? static_cast<WORD>(VK_INSERT)
+                         : rest == "Del"                      ? static_cast<WORD>(VK_DELETE)
+                         : rest.size() > 1 && rest[0] == 'F' ? static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1)
+                                                              : static_cast<WORD>(rest[0]);
         sendKeys(down, key);
         settle();
     }
