@@ -261,6 +261,9 @@ struct MenuItemInfo {
     // shows them beside the text the platform's way; the text stays as it is.
     std::string shortcut{};
     bool checked = false;  // a command item's check mark
+    // Shown where a shortcut is shown, for an item without one: what the item stands
+    // for (a stored calculation's answer). No keys; the text stays as it is.
+    std::string beside{};
 };
 
 class UiOps {

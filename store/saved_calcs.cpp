@@ -96,6 +96,13 @@ std::string_view blockCalculation(std::string_view block) {
     return block.substr(0, block.find('='));
 }
 
+std::string_view blockAnswer(std::string_view block) {
+    const std::string_view calc = blockCalculation(block);
+    if (calc.size() >= block.size()) return {};
+    const std::string_view rest = block.substr(calc.size() + 1);
+    return rest.substr(0, rest.find('\n'));
+}
+
 BlockPieces splitBlock(std::string_view block) {
     std::string_view calc = blockCalculation(block);
     BlockPieces pieces;
@@ -136,10 +143,20 @@ void SavedCalcs::appendClearItems(ui::Hmenu menu) {
     ops.insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3, separatorItem());
 }
 
-// "Recall Calc &n" lands at position 10 + n.
-void SavedCalcs::appendRecallItem(ui::Hmenu menu, int n) {
-    ui().insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3 + n,
-                        textItem(recallItemText(n), recallCalcId(n)));
+// "Recall Calc &n" lands at position 10 + n, with its answer beside it, so that a
+// person finds the calculation they want. A file made by hand may hold any text
+// there: a long one is cut, at a character's start, and says so.
+void SavedCalcs::appendRecallItem(ui::Hmenu menu, int n, std::string_view answer) {
+    constexpr std::size_t MOST_SHOWN = 30;
+    ui::MenuItemInfo item = textItem(recallItemText(n), recallCalcId(n));
+    if (answer.size() > MOST_SHOWN) {
+        std::size_t cut = MOST_SHOWN;
+        while (cut > 0 && (static_cast<unsigned char>(answer[cut]) & 0xC0) == 0x80) --cut;
+        item.beside = std::string(answer.substr(0, cut)) + "...";
+    } else {
+        item.beside = answer;
+    }
+    ui().insertMenuItem(menu, MEMORY_MENU_FIXED_ITEMS + 3 + n, item);
 }
 
 void SavedCalcs::redrawMenuBar() {
@@ -159,9 +176,10 @@ bool SavedCalcs::saveCalculation() {
     }
     ui::Hmenu menu = memoryMenu();
     if (blocks_.empty()) appendClearItems(menu);
-    appendRecallItem(menu, count() + 1);
+    std::string block = currentBlock();
+    appendRecallItem(menu, count() + 1, blockAnswer(block));
     redrawMenuBar();
-    blocks_.push_back(currentBlock());
+    blocks_.push_back(std::move(block));
     return true;
 }
 
@@ -187,7 +205,7 @@ void SavedCalcs::replaceAll(std::vector<std::string> blocks) {
     blocks_ = std::move(blocks);
     ui::Hmenu menu = memoryMenu();
     if (!blocks_.empty()) appendClearItems(menu);
-    for (int n = 1; n <= count(); ++n) appendRecallItem(menu, n);
+    for (int n = 1; n <= count(); ++n) appendRecallItem(menu, n, blockAnswer(blocks_[static_cast<std::size_t>(n - 1)]));
     redrawMenuBar();
 }
 

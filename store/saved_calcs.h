@@ -39,6 +39,10 @@ std::string calcBlock(const sheet::Sheet& sheet, std::string_view timestamp);
 // whole block.
 std::string_view blockCalculation(std::string_view block);
 
+// The answer a block holds, as the sheet showed it: what follows the "=" of its answer
+// on that line. Empty for a block without one.
+std::string_view blockAnswer(std::string_view block);
+
 // A block taken apart for restoring: every line of its calculation but the last is a
 // term; the text after the last line feed is the input. A sheet shows at most
 // MAX_TERMS boxes; further lines (only a hand-made file has them) are joined in front
@@ -80,7 +84,7 @@ public:
 private:
     ui::Hmenu memoryMenu();
     void appendClearItems(ui::Hmenu menu);
-    void appendRecallItem(ui::Hmenu menu, int n);
+    void appendRecallItem(ui::Hmenu menu, int n, std::string_view answer);
     void removeMenuItems();  // the clear items and every recall item
     void redrawMenuBar();
     sheet::Sheet& sheet_;

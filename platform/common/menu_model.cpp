@@ -38,6 +38,7 @@ void MenuModel::insert(Hmenu m, int pos, const MenuItemInfo& item) {
     } else if (MenuRecord* sub = info.submenu && info.submenu != m ? find(info.submenu) : nullptr; sub && !sub->bar) {
         sub->parent = m;
         info.shortcut.clear();
+        info.beside.clear();
         info.checked = false;
     } else {
         // Not a drop-down that can be opened from here: a command item.

@@ -108,8 +108,10 @@ void QtUi::Impl::itemInserted(Hmenu m, MenuRecord& menu, int at) {
         sub->qmenu->setTitle(qs(item.text));
         a = sub->qmenu->menuAction();
     } else {
-        a = new QAction(qs(item.text), container);
-        // Qt draws the keys beside the text, right-aligned, and the text keeps its own.
+        // Qt draws the keys beside the text, right-aligned, and the text keeps its own;
+        // what stands beside an item without keys goes after a tab, which Qt draws there.
+        const bool beside = item.shortcut.empty() && !item.beside.empty();
+        a = new QAction(qs(beside ? item.text + "\t" + item.beside : item.text), container);
         if (!item.shortcut.empty()) a->setShortcut(QKeySequence(qs(item.shortcut), QKeySequence::PortableText));
         showCheck(a, item.checked);
         const int id = item.id;

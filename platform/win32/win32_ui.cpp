@@ -19,10 +19,14 @@ namespace ui {
 
 namespace {
 
-// The menu text with the shortcut after a tab, where Windows shows it.
+// The menu text with the shortcut (or what stands beside the item) after a tab, where
+// Windows shows it.
 std::wstring menuText(const MenuItemInfo& item) {
     std::wstring text = wide(item.text);
-    if (!item.shortcut.empty()) text += L"\t" + wide(item.shortcut);
+    if (!item.shortcut.empty())
+        text += L"\t" + wide(item.shortcut);
+    else if (!item.beside.empty())
+        text += L"\t" + wide(item.beside);
     return text;
 }
 

@@ -62,9 +62,10 @@ protected:
         return texts;
     }
     QMenu* menu(int index) { return ui.menuBar(main)->actions().at(index)->menu(); }
+    // By the item's own text: what Qt shows beside it stands after a tab.
     QAction* action(int menuIndex, const QString& text) {
         for (QAction* a : menu(menuIndex)->actions())
-            if (a->text() == text) return a;
+            if (a->text().section('\t', 0, 0) == text) return a;
         ADD_FAILURE() << "no item " << text.toStdString() << " in menu " << menuIndex;
         return nullptr;
     }
@@ -262,6 +263,11 @@ TEST_F(QtShellTest, RecallCalcItemOfTheMemoryMenuBringsTheCalculationBack) {
     ASSERT_EQ(inputEdit()->text(), "");
     ASSERT_TRUE(boxTexts().empty());
 
+    // The answer stands where Qt shows keys.
+    const QAction* recall = action(2, "Recall Calc &1");
+    ASSERT_NE(recall, nullptr);
+    EXPECT_EQ(recall->text(), "Recall Calc &1\t17.00");
+    EXPECT_TRUE(recall->shortcut().isEmpty());
     trigger(2, "Recall Calc &1");
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"12"}));
     EXPECT_EQ(inputEdit()->text(), "+5");

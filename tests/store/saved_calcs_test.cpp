@@ -164,6 +164,31 @@ TEST_F(SavedCalcsTest, EmptySheetTakesNoSlot) {
     }
 }
 
+// Each Recall Calc item shows its calculation's answer where a menu shows keys, as the
+// sheet showed it when it was stored (in the display mode then); the texts stay. The
+// answers of blocks put back whole (a file opened) come from the blocks.
+TEST_F(SavedCalcsTest, RecallItemsShowTheirAnswersBeside) {
+    const auto besides = [this] {
+        std::vector<std::string> out;
+        for (int pos = store::MEMORY_MENU_FIXED_ITEMS + 3; pos < ui.menuItemCount(memoryMenu); ++pos)
+            out.push_back(ui.menuItem(memoryMenu, pos).beside);
+        return out;
+    };
+    store("12.50 #lunch+3.75");
+    command(99);  // Floating-14
+    store("10/4");
+    store("1/0");
+    EXPECT_EQ(memoryItems(), memoryItemsWith(3));
+    EXPECT_EQ(besides(), (std::vector<std::string>{"16.25", "2.5", "ERROR"}));
+    for (int pos = 0; pos < store::MEMORY_MENU_FIXED_ITEMS + 3; ++pos)
+        EXPECT_EQ(ui.menuItem(memoryMenu, pos).beside, "") << pos;
+
+    calcs.replaceAll({"1\n+2=3.00\nSaved: 10/29/2007 3:05 PM", "a=b\n+2=7,5\nSaved: 10/29/2007 3:05 PM",
+                      "no answer", "9=" + std::string(29, '9') + "\u00e9" + std::string(10, '9')});
+    EXPECT_EQ(memoryItems(), memoryItemsWith(4));
+    EXPECT_EQ(besides(), (std::vector<std::string>{"3.00", "7,5", "", std::string(29, '9') + "..."}));
+}
+
 // Only a sheet that shows nothing, no box and an empty input, is replaced without a question.
 TEST_F(SavedCalcsTest, RecallIntoAnEmptySheetAsksNothing) {
     store("1+2+3");
