@@ -327,6 +327,15 @@ public:
     // there is none.
     virtual bool checkMenuItem(Hmenu m, int id, bool checked) = 0;
 
+    // --- an edit box's own menu ---
+    // Command items that edit control h's own menu (the right-click menu) shows after
+    // the toolkit's editing items (cut, copy, paste), behind a separator, with their keys
+    // beside them. Choosing one gives h the focus, then tells h's window
+    // onCommand(id, CODE_COMMAND, 0) as a menu item does. Each call replaces the items
+    // before; none leaves the toolkit's items alone. They go with the control.
+    virtual void setContextItems(Hwnd h, std::vector<MenuItemInfo> items) = 0;
+    virtual std::vector<MenuItemInfo> contextItems(Hwnd h) const = 0;
+
     // --- things that wait for a person (through the responder) ---
     virtual int messageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
     virtual std::optional<std::string> fileDialog(const FileDialogRequest& request) = 0;

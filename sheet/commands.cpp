@@ -40,17 +40,22 @@ constexpr SheetCommand COMMANDS[] = {
 
 std::span<const SheetCommand> sheetCommands() { return COMMANDS; }
 
-void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items) {
+std::vector<ui::MenuItemInfo> menuItemInfos(std::span<const MenuItem> items) {
+    std::vector<ui::MenuItemInfo> infos;
     for (const MenuItem& item : items) {
-        ui::MenuItemInfo info;
+        ui::MenuItemInfo& info = infos.emplace_back();
         info.separator = item.text == nullptr;
         if (!info.separator) {
             info.text = item.text;
             info.id = toInt(item.id);
             if (item.shortcut) info.shortcut = item.shortcut;
         }
-        ui.insertMenuItem(menu, ui.menuItemCount(menu), info);
     }
+    return infos;
+}
+
+void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items) {
+    for (const ui::MenuItemInfo& info : menuItemInfos(items)) ui.insertMenuItem(menu, ui.menuItemCount(menu), info);
 }
 
 bool runSheetCommand(CommandId id, Sheet& sheet, CalcSaver& saver, ui::Hwnd focus) {

@@ -79,6 +79,8 @@ void Sheet::addRestoredBox(int k) {
     }
     state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, k, k),
                                              controls_.mainWindow, toInt(ID_POPUP_BOX));
+    // The commands on a term are at hand where the person points at one.
+    ui_.setContextItems(state_.popupBoxes[k], menuItemInfos(TERM_ITEMS));
 }
 
 void Sheet::placeColumn() {

@@ -71,6 +71,8 @@ struct MenuItem {
     const char* shortcut = nullptr;
 };
 inline constexpr MenuItem MENU_SEPARATOR{nullptr, CommandId{}};
+// The items as the window layer takes them.
+std::vector<ui::MenuItemInfo> menuItemInfos(std::span<const MenuItem> items);
 // Appends the items to a drop-down menu.
 void appendMenuItems(ui::UiOps& ui, ui::Hmenu menu, std::span<const MenuItem> items);
 

@@ -528,6 +528,24 @@ void HeadlessUi::setCaret(Hwnd h, int pos) {
 
 void HeadlessUi::clickCommand(Hwnd window, int id) { table_.command(window, id); }
 
+bool HeadlessUi::chooseContextItem(Hwnd h, int id) {
+    const Window* w = find(h);
+    if (!w || std::ranges::find(w->contextItems, id, &MenuItemInfo::id) == w->contextItems.end()) return false;
+    const Hwnd parent = w->parent;
+    setFocus(h);
+    table_.command(parent, id);
+    return true;
+}
+
+void HeadlessUi::setContextItems(Hwnd h, std::vector<MenuItemInfo> items) {
+    if (Window* w = find(h); w && w->isEdit()) w->contextItems = std::move(items);
+}
+
+std::vector<MenuItemInfo> HeadlessUi::contextItems(Hwnd h) const {
+    const Window* w = find(h);
+    return w ? w->contextItems : std::vector<MenuItemInfo>{};
+}
+
 bool HeadlessUi::pressShortcut(Hwnd window, std::string_view keys) {
     const int id = table_.menus().commandOfShortcut(table_.getMenu(window), keys);
     if (id) table_.command(window, id);

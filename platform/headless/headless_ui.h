@@ -72,6 +72,9 @@ public:
     void setCaret(Hwnd h, int pos);
     // A menu item chosen in window's menu bar (or any command id): onCommand(id, 0, 0).
     void clickCommand(Hwnd window, int id);
+    // The right button on edit control h, and its own menu's item id chosen: h takes the
+    // focus and its window the command. False when h's menu has no such item.
+    bool chooseContextItem(Hwnd h, int id);
     // Keys pressed while window is active ("Ctrl+S"): the first command item of its
     // menu bar with that shortcut is chosen; false when no item has it.
     bool pressShortcut(Hwnd window, std::string_view keys);

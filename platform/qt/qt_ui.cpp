@@ -259,7 +259,8 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
             w = makeMultiLineEdit(host, shape, d_->personalChange(h));
         } else {
             w = makeLineEdit(host, shape, d_->personalChange(h),
-                             [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); });
+                             [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); },
+                             [d = d_.get(), h](QMenu& menu) { d->addContextItems(h, menu); });
         }
         break;
     case ControlClass::Static: w = makeStatic(host, shape); break;
@@ -480,6 +481,36 @@ void QtUi::Impl::pasteInto(Hwnd h, QClipboard::Mode mode) {
         e->insert(qs(*text));
     }
     if (e->text() != before) table.notifyChange(h);
+}
+
+void QtUi::setContextItems(Hwnd h, std::vector<MenuItemInfo> items) {
+    if (QtWindow* r = d_->find(h); r && r->isEdit()) r->contextItems = std::move(items);
+}
+
+std::vector<MenuItemInfo> QtUi::contextItems(Hwnd h) const {
+    const QtWindow* r = d_->find(h);
+    return r ? r->contextItems : std::vector<MenuItemInfo>{};
+}
+
+// The keys stand after a tab, as in the toolkit's own items: they are the main
+// menu's shortcuts, not the box menu's.
+void QtUi::Impl::addContextItems(Hwnd h, QMenu& menu) {
+    const QtWindow* r = find(h);
+    if (!r || r->contextItems.empty()) return;
+    menu.addSeparator();
+    for (const MenuItemInfo& item : r->contextItems) {
+        if (item.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(qs(item.shortcut.empty() ? item.text : item.text + "\t" + item.shortcut));
+        const Hwnd parent = r->parent;
+        const int id = item.id;
+        QObject::connect(a, &QAction::triggered, &context, [this, h, parent, id] {
+            if (QLineEdit* e = lineEdit(h)) e->setFocus(Qt::OtherFocusReason);
+            table.command(parent, id);
+        });
+    }
 }
 
 void QtUi::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {

@@ -52,6 +52,8 @@ struct QtUi::Impl : WindowHooks {
     const QtWindow* find(Hwnd h) const { return table.get<QtWindow>(h); }
     QtMenu* findMenu(Hmenu m) { return table.menus().get<QtMenu>(m); }
     QLineEdit* lineEdit(Hwnd h);
+    // The items setContextItems gave edit control h, at the end of its own menu.
+    void addContextItems(Hwnd h, QMenu& menu);
     QPlainTextEdit* multiLine(Hwnd h);
     TopWindow* top(Hwnd h);
     Hwnd handleOf(const QWidget* w) const;

@@ -82,8 +82,8 @@ private:
 // forgets the ones before.
 class EditBox : public QLineEdit {
 public:
-    EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste)
-        : QLineEdit(parent), paste_(std::move(paste)) {}
+    EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems)
+        : QLineEdit(parent), paste_(std::move(paste)), ownItems_(std::move(ownItems)) {}
 
     bool event(QEvent* e) override {
         if (mayEdit(e)) forgetEarlierEdits();
@@ -127,6 +127,7 @@ protected:
                 QObject::connect(a, &QAction::triggered, this, [this] { paste_(QClipboard::Clipboard); });
             }
         }
+        if (ownItems_) ownItems_(*menu);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(e->globalPos());
     }
@@ -191,6 +192,7 @@ private:
     };
     std::optional<Kept> kept_;
     std::function<void(QClipboard::Mode)> paste_;
+    std::function<void(QMenu&)> ownItems_;
 };
 
 }  // namespace
@@ -310,9 +312,9 @@ void DropDownMenu::keyPressEvent(QKeyEvent* e) {
 // --- one maker for each control class ---
 
 QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
-                      std::function<void(QClipboard::Mode)> paste) {
+                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems) {
     const std::uint32_t style = shape.style;
-    auto* e = new EditBox(host, std::move(paste));
+    auto* e = new EditBox(host, std::move(paste), std::move(ownItems));
     e->setFrame((style & WS_BORDER) != 0);
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     e->setReadOnly((style & ES_READONLY) != 0);

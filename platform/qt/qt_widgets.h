@@ -96,8 +96,9 @@ struct ControlShape {
     Rect rect;
 };
 // paste: a person pastes from the clipboard (or, with a middle click, the selection).
+// ownItems: adds the window code's items to the box's own menu, after Qt's.
 QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
-                      std::function<void(QClipboard::Mode)> paste);
+                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems);
 QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlShape& shape);
 QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);

@@ -463,6 +463,73 @@ void Win32Ui::killTimer(Hwnd h, int id) { d_->table.killTimer(h, id); }
 
 // --- marks ---
 
+void Win32Ui::setContextItems(Hwnd h, std::vector<MenuItemInfo> items) {
+    if (WinWindow* w = d_->window(h); w && w->isEdit()) w->contextItems = std::move(items);
+}
+
+std::vector<MenuItemInfo> Win32Ui::contextItems(Hwnd h) const {
+    const WinWindow* w = d_->window(h);
+    return w ? w->contextItems : std::vector<MenuItemInfo>{};
+}
+
+// The system's box cannot be given items of ours, so the menu is made here: the box's
+// own editing items, each sent to the box as its own menu sends it (a paste goes
+// through the window's procedure as every paste does), then ours. The system's Delete
+// item lends its letter to ours.
+LRESULT Win32Ui::Impl::boxMenu(HWND hwnd, Hwnd h, LPARAM lParam) {
+    enum : UINT { UNDO = 0xE101, CUT, COPY, PASTE, CLEAR, SELECT_ALL };  // no command of ours has these ids
+    SetFocus(hwnd);
+    const bool readOnly = (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const bool selected = start != end;
+    HMENU menu = CreatePopupMenu();
+    const auto add = [menu](UINT id, const wchar_t* text, bool enabled) {
+        AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), id, text);
+    };
+    add(UNDO, L"&Undo", !readOnly && SendMessageW(hwnd, EM_CANUNDO, 0, 0) != 0);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(CUT, L"Cu&t", !readOnly && selected);
+    add(COPY, L"&Copy", selected);
+    add(PASTE, L"&Paste", !readOnly && IsClipboardFormatAvailable(CF_UNICODETEXT));
+    add(CLEAR, L"Delete", !readOnly && selected);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    add(SELECT_ALL, L"Select &All", GetWindowTextLengthW(hwnd) > 0);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    if (const WinWindow* w = window(h)) {
+        for (const MenuItemInfo& item : w->contextItems) {
+            if (item.separator)
+                AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            else
+                AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.id), menuText(item).c_str());
+        }
+    }
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == -1) {  // the menu key: below the box
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        at = {r.left, r.bottom};
+    }
+    const UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd, nullptr));
+    DestroyMenu(menu);
+    switch (chosen) {
+    case 0: break;
+    case UNDO: SendMessageW(hwnd, WM_UNDO, 0, 0); break;
+    case CUT: SendMessageW(hwnd, WM_CUT, 0, 0); break;
+    case COPY: SendMessageW(hwnd, WM_COPY, 0, 0); break;
+    case PASTE: SendMessageW(hwnd, WM_PASTE, 0, 0); break;
+    case CLEAR: SendMessageW(hwnd, WM_CLEAR, 0, 0); break;
+    case SELECT_ALL: SendMessageW(hwnd, EM_SETSEL, 0, -1); break;
+    default:
+        if (const WinWindow* w = window(h)) {
+            SetFocus(hwnd);
+            table.command(w->parent, static_cast<int>(chosen));
+        }
+    }
+    return 0;
+}
+
 void Win32Ui::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {
     WinWindow* w = d_->window(h);
     if (!w || w->topLevel) return;

@@ -101,6 +101,8 @@ struct Win32Ui::Impl : WindowHooks {
     static LRESULT CALLBACK editSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The box's own menu with the items setContextItems gave it (WM_CONTEXTMENU).
+    LRESULT boxMenu(HWND hwnd, Hwnd h, LPARAM lParam);
 
     // A change of edit control h that the system reported: typing, cut, paste. A key
     // the box refused (it is full) changed nothing, whatever the system says.

@@ -166,6 +166,7 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (w && message == WM_SYSCOMMAND) {
         return sysCommand(wParam, lParam, [&] { return CallWindowProcW(base, hwnd, message, wParam, lParam); });
     }
+    if (w && message == WM_CONTEXTMENU && !w->contextItems.empty()) return boxMenu(hwnd, h, lParam);
     if (w && message == WM_PASTE && (GetWindowLongW(hwnd, GWL_STYLE) & ES_READONLY) == 0) {
         // The window's procedure decides what goes in.
         DWORD start = 0, end = 0;

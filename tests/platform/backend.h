@@ -50,6 +50,10 @@ public:
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
     // The person pastes into the box with the keyboard (Ctrl+V).
     virtual void pasteKeys(ui::Hwnd box) = 0;
+    // The right button on the box: its own menu's items as shown ("-" a separator; the
+    // keys after a tab), then the item with letter chosen by its letter, or the menu
+    // closed for 0. The in-memory back end has no editing items of its own.
+    virtual std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) = 0;
     // The tooltip of the mark the control shows, or nothing when it shows none.
     virtual std::optional<std::string> mark(ui::Hwnd control) = 0;
     // How that mark is drawn, as a person tells it: nothing when the control shows none.

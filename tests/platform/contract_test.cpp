@@ -5,6 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -617,6 +618,49 @@ TEST_P(UiContract, AltInsertAndAltDeleteChooseTheirItemsNotTheBoxsKeys) {
     const std::vector<Recorder::Command> expected = {{67, CODE_COMMAND, 0, ""}, {66, CODE_COMMAND, 0, ""}};
     EXPECT_EQ(proc.commands, expected);
     EXPECT_EQ(ui->getText(input), "12");
+}
+
+// A box's own menu keeps the toolkit's editing items and adds ours behind a separator,
+// with their keys; choosing one of ours gives the box the focus, then the command.
+TEST_P(UiContract, ABoxsOwnMenuAddsItsItemsAfterTheToolkitsOwn) {
+    const auto item = [](const char* text, int id, const char* keys) {
+        MenuItemInfo info{false, text, id, 0};
+        info.shortcut = keys;
+        return info;
+    };
+    const Hwnd box = makeEdit(12, 0, "12");
+    ui->setContextItems(box, {item("&Insert Term", 66, "Alt+Ins"), item("&Delete Term", 67, "Alt+Del")});
+    ASSERT_EQ(ui->contextItems(box).size(), 2u);
+    EXPECT_EQ(ui->contextItems(box)[1].id, 67);
+    ui->setFocus(input);
+    backend->settle();
+    proc.commands.clear();
+
+    const std::vector<std::string> texts = backend->openContextMenu(box, 'd');
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(texts.end() - 3, texts.end()),
+              (std::vector<std::string>{"-", "&Insert Term\tAlt+Ins", "&Delete Term\tAlt+Del"}));
+    if (texts.size() > 3) {  // a toolkit's own items come first
+        std::vector<std::string> own;
+        for (std::string t : std::vector<std::string>(texts.begin(), texts.end() - 3)) {
+            t = t.substr(0, t.find('\t'));
+            std::erase(t, '&');
+            own.push_back(t);
+        }
+        for (const char* kept : {"Cut", "Copy", "Paste"})
+            EXPECT_NE(std::ranges::find(own, kept), own.end()) << kept;
+    }
+    const std::vector<Recorder::Command> expected = {{67, CODE_COMMAND, 0, ""}};
+    EXPECT_EQ(proc.commands, expected);
+    EXPECT_EQ(ui->getFocus(), box);
+    EXPECT_EQ(ui->getText(box), "12");
+
+    // Without items of ours the menu is the toolkit's alone, and the input never had any.
+    ui->setContextItems(box, {});
+    proc.commands.clear();
+    for (const std::string& t : backend->openContextMenu(box, 0)) EXPECT_EQ(t.find("Term"), std::string::npos) << t;
+    EXPECT_TRUE(ui->contextItems(input).empty());
+    EXPECT_TRUE(proc.commands.empty());
 }
 
 TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {

@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "platform/headless/headless_ui.h"
 #include "tests/platform/backend.h"
 
@@ -18,6 +20,19 @@ public:
     }
     void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressShortcut(window, keys); }
     void passTime(int ms) override { ui_.advanceTime(ms); }
+    std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) override {
+        const std::vector<ui::MenuItemInfo> items = ui_.contextItems(box);
+        std::vector<std::string> texts;
+        if (!items.empty()) texts.push_back("-");
+        for (const ui::MenuItemInfo& item : items) {
+            texts.push_back(item.separator ? "-" : item.shortcut.empty() ? item.text : item.text + "\t" + item.shortcut);
+            const std::size_t amp = item.text.find('&');
+            if (letter != 0 && !item.separator && amp != std::string::npos && amp + 1 < item.text.size() &&
+                std::tolower(static_cast<unsigned char>(item.text[amp + 1])) == std::tolower(letter))
+                ui_.chooseContextItem(box, item.id);
+        }
+        return texts;
+    }
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -98,6 +99,25 @@ public:
         QCoreApplication::processEvents();
     }
     void passTime(int ms) override { QTest::qWait(ms); }
+    std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) override {
+        QWidget* w = ui_.widget(box);
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w, &open);
+        settle();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            ADD_FAILURE() << "no menu opened";
+            return {};
+        }
+        std::vector<std::string> texts;
+        for (QAction* a : menu->actions()) texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        if (letter != 0)
+            QTest::keyClick(menu, static_cast<Qt::Key>(QChar(letter).toUpper().unicode()));
+        else
+            menu->close();
+        settle();
+        return texts;
+    }
     void pasteKeys(ui::Hwnd box) override {
         QTest::keyClick(ui_.widget(box), Qt::Key_V, Qt::ControlModifier);
         settle();

@@ -116,6 +116,46 @@ public:
         sendKeys(down, key);
         settle();
     }
+    // The menu runs its own loop until it closes: a timer that fires inside that loop
+    // reads it and chooses by the item's letter, as a person's key does.
+    std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) override {
+        static std::vector<std::string>* seen = nullptr;
+        static char wanted = 0;
+        static HWND owner = nullptr;
+        std::vector<std::string> texts;
+        seen = &texts;
+        wanted = letter;
+        owner = native(box);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+            HWND menuWindow = FindWindowW(L"#32768", nullptr);
+            if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+            KillTimer(nullptr, id);
+            HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+            for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+                MENUITEMINFOW info{};
+                info.cbSize = sizeof info;
+                info.fMask = MIIM_FTYPE;
+                GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+                if (info.fType & MFT_SEPARATOR) {
+                    seen->push_back("-");
+                    continue;
+                }
+                wchar_t text[256] = {};
+                GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+                seen->push_back(wide_text::utf8(text));
+            }
+            if (wanted != 0)
+                PostMessageW(owner, WM_CHAR, static_cast<WPARAM>(wanted), 1);
+            else
+                EndMenu();
+        });
+        RECT r{};
+        GetWindowRect(native(box), &r);
+        SendMessageW(native(box), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(native(box)), MAKELPARAM(r.left + 5, r.top + 5));
+        KillTimer(nullptr, timer);
+        settle();
+        return texts;
+    }
     void pasteKeys(ui::Hwnd box) override {
         SendMessageW(native(box), WM_PASTE, 0, 0);
         settle();
