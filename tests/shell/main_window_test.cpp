@@ -102,6 +102,35 @@ TEST_F(ShellTest, TheUsualKeysChooseTheirCommands) {
     std::remove(path.c_str());
 }
 
+// The term commands reach the sheet from their keys, the Edit menu and a box's own menu,
+// each on the box that has the focus (the box pointed at, for its own menu).
+TEST_F(ShellTest, TermCommandsWorkFromTheirKeysTheMenuAndTheBoxsOwnMenu) {
+    start();
+    type("1+2+3+4");
+    ASSERT_EQ(visible().boxes, (std::vector<std::string>{"1", "+2", "+3"}));
+    ui.setFocus(sheet().box(2));  // +2
+    EXPECT_TRUE(ui.pressShortcut(main, "Alt+Del"));
+    EXPECT_EQ(visible().boxes, (std::vector<std::string>{"1", "+3"}));
+    EXPECT_EQ(visible().result, "8.00");
+
+    ui.setFocus(input());
+    EXPECT_TRUE(ui.chooseContextItem(sheet().box(1), sheet::toInt(sheet::ID_INSERT_TERM)));
+    EXPECT_EQ(visible().boxes, (std::vector<std::string>{"1", "", "+3"}));
+    EXPECT_EQ(ui.getFocus(), sheet().box(2));
+    ui.typeText(sheet().box(2), "+20");
+    EXPECT_EQ(visible().result, "28.00");
+
+    EXPECT_TRUE(ui.pressShortcut(main, "Alt+Ins"));
+    EXPECT_EQ(visible().boxes, (std::vector<std::string>{"1", "", "+20", "+3"}));
+    ui.setFocus(sheet().box(1));
+    command(sheet::ID_DELETE_TERM);
+    EXPECT_EQ(visible().boxes, (std::vector<std::string>{"1", "", "+20"}));
+    EXPECT_EQ(visible().result, "25.00");
+    EXPECT_EQ(ui.getFocus(), input());
+    EXPECT_FALSE(ui.chooseContextItem(input(), sheet::toInt(sheet::ID_DELETE_TERM))) << "the input has no term items";
+    EXPECT_FALSE(sheet().isClean());
+}
+
 TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
     start();
     EXPECT_EQ(visible(), (Visible{{}, "", "0.00", "Fixed-2", "Degrees", 1, 190}));
