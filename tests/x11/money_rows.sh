@@ -2,7 +2,8 @@
 # The real program on a real X server, as a person adding up money uses it: each row
 # is typed or pasted into a fresh window with xdotool and xclip, and the answer is read
 # back through the clipboard. Missing operands, the percent sign, digit grouping, the
-# till's rounding, a negative zero and the amount forms a bank statement pastes.
+# till's rounding, a negative zero, the amount forms a bank statement pastes, and
+# notes on the terms.
 #
 # Usage: tests/x11/money_rows.sh [PROGRAM]   (default: build/shell/calcbyquor)
 # A PROGRAM ending in .exe is the Windows program, run under Wine in WINEPREFIX
@@ -48,6 +49,8 @@ rows=(
   "paste|12.50-\n10.00|-2.50"
   "paste|2027-01-02\t12.50\n2027-01-03\t3.00|15.50"
   "paste|1.234,56\n2,5|1237.06"
+  "type|12.50 #Lunch (2)+3.75 #taxi|16.25"
+  "paste|#Trip\n12.50 #lunch\n3.75 #taxi|16.25"
 )
 
 status=0
