@@ -117,7 +117,8 @@ struct Evaluation {
     // the evaluation stopped before the end, a word that names no function, a token taken
     // as a closing parenthesis that is no ")" (nor the "," between two arguments), the
     // characters of a number run after its decimal number, or a missing operand (one past
-    // the end when the text ended), or a parenthesis that would open one level too many.
+    // the end when the text ended, the "#" when its note came next), or a parenthesis
+    // that would open one level too many.
     // The commas that group a number's digits (1,234.56) are part of the number and are
     // counted in the column. 0 when the text was used in full.
     std::size_t unusedColumn = 0;
