@@ -28,11 +28,20 @@ bool canEndValue(char c) {
 
 }  // namespace
 
+void appendAssembled(std::string& expression, std::string_view boxText) { expression += boxText; }
+
+std::string_view evaluatedPart(std::string_view expression) {
+    if (!expression.empty() && !canEndValue(expression.back())) expression.remove_suffix(1);
+    return expression;
+}
+
 bool Sheet::termPops(std::string_view term, int balance, int box) const {
     const std::size_t len = term.size();
     return len >= 2 && (term[len - 1] == '+' || term[len - 1] == '-') && term[len - 2] != 'E' && balance == 0 &&
-           box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160;
+           columnHasRoom(box);
 }
+
+bool Sheet::columnHasRoom(int box) const { return box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160; }
 
 void Sheet::pushTerm(std::string term) {
     const int k = state_.nextPopup;
@@ -106,9 +115,9 @@ void Sheet::assembleSheet() {
     for (int i = 1; i < n; ++i) state_.termSlots[n - i] = ui_.getText(state_.popupBoxes[i]);
 
     std::string expression;
-    for (int k = 1; k < state_.nextPopup; ++k) expression += state_.termSlots[k];
-    expression += state_.inputText;
-    if (!expression.empty() && !canEndValue(expression.back())) expression.pop_back();
+    for (int k = 1; k < state_.nextPopup; ++k) appendAssembled(expression, state_.termSlots[k]);
+    appendAssembled(expression, state_.inputText);
+    if (evaluatedPart(expression).size() < expression.size()) expression.pop_back();
     state_.expressionText = std::move(expression);
 }
 

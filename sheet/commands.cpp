@@ -25,6 +25,7 @@ constexpr SheetCommand COMMANDS[] = {
     {ID_COPY, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.copyCommand(); }},
     {ID_CUT, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.cutCommand(); }},
     {ID_PASTE, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.pasteCommand(); }},
+    {ID_COPY_TAPE, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.copyTapeCommand(); }},
 
     {ID_SAVE_1, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.saveMemory(1); }},
     {ID_SAVE_2, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.saveMemory(2); }},

@@ -41,7 +41,7 @@ void Sheet::moveCaretRight(int count) {
 
 void Sheet::growWindowTo(int outerHeight) {
     const ui::Rect r = ui_.windowRect(controls_.mainWindow);
-    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, outerHeight});
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, windowWidth(), outerHeight});
 }
 
 void Sheet::placeFixedControls(int p, int n) {
@@ -58,6 +58,7 @@ void Sheet::destroyPopupBoxes() {
         state_.termSlots[i].clear();
     }
     state_.nextPopup = 1;
+    placeTotalBoxes(state_.panelOffset, 0);
 }
 
 void Sheet::applyBaseLayout() {
@@ -79,6 +80,7 @@ void Sheet::addRestoredBox(int k) {
     }
     state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, k, k),
                                              controls_.mainWindow, toInt(ID_POPUP_BOX));
+    placeTotalBoxes(p, k);
 }
 
 void Sheet::restore(std::vector<std::string> terms, std::string input) {
