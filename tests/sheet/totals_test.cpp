@@ -103,6 +103,15 @@ TEST_F(Totals, FollowEditsModesAndVariables) {
     selectAll(box(2));
     ui.typeText("-x");
     EXPECT_EQ(shownTotals(), (std::vector<std::string>{"1.0050", "1.0050", "-0.9950"}));
+
+    // The same texts in another context are worked out again.
+    setVariables({"5", "0.0", "0.0"});
+    EXPECT_EQ(shownTotals(), (std::vector<std::string>{"1.0050", "1.0050", "-3.9950"}));
+    selectAll(box(1));
+    ui.typeText("+sin90");
+    EXPECT_EQ(shownTotals(), (std::vector<std::string>{"1.0050", "2.0050", "-2.9950"}));
+    command(sheet::ID_RADIANS);
+    EXPECT_EQ(shownTotals(), (std::vector<std::string>{"1.0050", "1.8990", "-3.1010"}));
 }
 
 // The column of totals is added right of everything; nothing else moves, and with the
