@@ -64,6 +64,7 @@ set(CALC_QT_SIDE
   "^platform/qt/"
   "^shell/main\\.cpp$"
   "^bench/bench_ui\\.cpp$"
+  "^bench/bench_tape\\.cpp$"
   "^bench/bench_monkey_memory\\.cpp$"
   "^bench/bare_qt_window/"
   "^tests/[^/]+/qt_[^/]*$"

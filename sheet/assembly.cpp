@@ -28,13 +28,24 @@ bool canEndValue(char c) {
 
 }  // namespace
 
+// Each box's note goes before the boxes are joined: a note runs to the end of its own
+// box, not over the boxes after it.
+void appendAssembled(std::string& expression, std::string_view boxText) { expression += detail::withoutNote(boxText); }
+
+std::string_view evaluatedPart(std::string_view expression) {
+    if (!expression.empty() && !canEndValue(expression.back())) expression.remove_suffix(1);
+    return expression;
+}
+
 bool Sheet::termPops(std::string_view term, int balance, int box) const {
     const std::size_t len = term.size();
     if (len < 2 || (term[len - 1] != '+' && term[len - 1] != '-')) return false;
     // In a note no exponent is being typed: #SALE+ pops.
     if (term[len - 2] == 'E' && term.find('#') == std::string_view::npos) return false;
-    return balance == 0 && box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160;
+    return balance == 0 && columnHasRoom(box);
 }
+
+bool Sheet::columnHasRoom(int box) const { return box < MAX_POPUP && box * ROW_PITCH < ui_.screenSize().h - 160; }
 
 void Sheet::pushTerm(std::string term) {
     const int k = state_.nextPopup;
@@ -110,12 +121,10 @@ void Sheet::assembleSheet() {
     const int n = state_.nextPopup;
     for (int i = 1; i < n; ++i) state_.termSlots[n - i] = ui_.getText(state_.popupBoxes[i]);
 
-    // Each box's note goes before the boxes are joined: a note runs to the end of its
-    // own box, not over the boxes after it.
     std::string expression;
-    for (int k = 1; k < state_.nextPopup; ++k) expression += detail::withoutNote(state_.termSlots[k]);
-    expression += detail::withoutNote(state_.inputText);
-    if (!expression.empty() && !canEndValue(expression.back())) expression.pop_back();
+    for (int k = 1; k < state_.nextPopup; ++k) appendAssembled(expression, state_.termSlots[k]);
+    appendAssembled(expression, state_.inputText);
+    if (evaluatedPart(expression).size() < expression.size()) expression.pop_back();
     state_.expressionText = std::move(expression);
 }
 

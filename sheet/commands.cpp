@@ -27,6 +27,7 @@ constexpr SheetCommand COMMANDS[] = {
     {ID_PASTE, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.pasteCommand(); }},
     {ID_INSERT_TERM, [](Sheet& s, CalcSaver&, ui::Hwnd focus) { s.insertTerm(focus); }},
     {ID_DELETE_TERM, [](Sheet& s, CalcSaver&, ui::Hwnd focus) { s.deleteTerm(focus); }},
+    {ID_COPY_TAPE, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.copyTapeCommand(); }},
 
     {ID_SAVE_1, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.saveMemory(1); }},
     {ID_SAVE_2, [](Sheet& s, CalcSaver&, ui::Hwnd) { s.saveMemory(2); }},

@@ -10,6 +10,7 @@
 #include "sheet/input_filter.h"
 #include "sheet/paste_cells.h"
 #include "sheet/sheet.h"
+#include "sheet/tape_text.h"
 
 namespace sheet {
 
@@ -53,27 +54,62 @@ std::size_t boxLength(std::string_view text) {
     return units;
 }
 
+// Counted with the box's whole text, also a selection the paste would replace: a paste
+// refused that would just have fitted is better than one cut short.
+bool Sheet::fitsInBox(ui::Hwnd control, std::string_view text) {
+    const std::size_t have = boxLength(ui_.getText(control));
+    const std::size_t adding = boxLength(text);
+    if (have + adding <= MAX_BOX_TEXT) return true;
+    typePastedInput_ = false;
+    const std::string with = have == 0 ? "," : "; with the " + std::to_string(have) + " in the box already, that is";
+    notify("Paste",
+           "The text to paste has " + std::to_string(adding) + " characters" + with + " more than the " +
+               std::to_string(MAX_BOX_TEXT) + " a box holds.\n\nNothing was pasted: paste it in parts.",
+           false);
+    return false;
+}
+
 std::optional<std::string> Sheet::pasting(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
+    // A tape copied from here comes back as it was: its totals and its answer line are
+    // no terms, and its terms need no reading as amounts.
+    if (!recalling_)
+        if (const std::optional<std::vector<std::string>> lines = readTapeText(text))
+            return pastingTape(control, *lines, endsAtEnd);
     // The amounts in the cells are read first (a memory recall's answer goes in as it is).
     const PastedCells cells =
         recalling_ ? PastedCells{std::string(text), {}, 0} : readPastedCells(text, localeDecimalPoint());
     std::string joined = joinLines(cells.text);
-    // Counted with the box's whole text, also a selection the paste would replace: a
-    // paste refused that would just have fitted is better than one cut short.
-    const std::size_t have = boxLength(ui_.getText(control));
-    const std::size_t adding = boxLength(joined);
-    if (have + adding > MAX_BOX_TEXT) {
-        typePastedInput_ = false;
-        const std::string with = have == 0 ? "," : "; with the " + std::to_string(have) + " in the box already, that is";
-        notify("Paste",
-               "The text to paste has " + std::to_string(adding) + " characters" + with + " more than the " +
-                   std::to_string(MAX_BOX_TEXT) + " a box holds.\n\nNothing was pasted: paste it in parts.",
-               false);
-        return std::nullopt;
-    }
+    if (!fitsInBox(control, joined)) return std::nullopt;
     if (cells.leftOutCount > 0) notify("Paste", leftOutNotice(cells), false);
     typePastedInput_ = control == controls_.inputBox && endsAtEnd && !recalling_ && !joined.empty();
     return joined;
+}
+
+std::optional<std::string> Sheet::pastingTape(ui::Hwnd control, const std::vector<std::string>& lines,
+                                              bool endsAtEnd) {
+    std::size_t popped = 0;
+    if (control == controls_.inputBox && endsAtEnd && ui_.getText(controls_.inputBox).empty()) {
+        while (popped + 1 < lines.size() && columnHasRoom(state_.nextPopup)) pushTerm(lines[popped++]);
+        if (popped > 0) {
+            writeBoxTexts();
+            // Nothing may be left to insert, and then no change follows: the answer is
+            // brought up to date here.
+            state_.clean = false;
+            assembleSheet();
+            refreshResult();
+            warnIfColumnFull();
+        }
+    }
+    std::string rest;
+    for (std::size_t k = popped; k < lines.size(); ++k) rest += lines[k];
+    if (!fitsInBox(control, rest)) return std::nullopt;
+    typePastedInput_ = popped == 0 && control == controls_.inputBox && endsAtEnd && !rest.empty();
+    return rest;
+}
+
+void Sheet::copyTapeCommand() {
+    const std::string text = tapeText(terms(), totals(), ui_.getText(controls_.inputBox), state_.resultText);
+    if (!ui_.setClipboardText(text)) notify("Copy Tape", "The clipboard could not be opened: nothing was copied.", false);
 }
 
 // As typing pops (termPops): at a "+" or "-" outside parentheses that ends a term of

@@ -44,6 +44,7 @@ void Sheet::showModeChecks() {
         ui_.checkMenuItem(bar, toInt(row.menuId), row.mode == state_.displayMode);
     ui_.checkMenuItem(bar, toInt(ID_DEGREES), state_.angle == engine::Angle::Degrees);
     ui_.checkMenuItem(bar, toInt(ID_RADIANS), state_.angle == engine::Angle::Radians);
+    ui_.checkMenuItem(bar, toInt(ID_RUNNING_TOTALS), state_.runningTotals);
 }
 
 // The engine's messages wait for nobody: they are collected while the texts are
@@ -75,6 +76,7 @@ void Sheet::refreshResult() {
 
     const SuppressChange quiet(*this);
     ui_.setText(controls_.resultBox, state_.resultText);
+    updateTotals();
 }
 
 void Sheet::forgetClosedNotices() {

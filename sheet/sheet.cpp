@@ -41,7 +41,7 @@ void Sheet::moveCaretRight(int count) {
 
 void Sheet::growWindowTo(int outerHeight) {
     const ui::Rect r = ui_.windowRect(controls_.mainWindow);
-    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, outerHeight});
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, windowWidth(), outerHeight});
 }
 
 void Sheet::placeFixedControls(int p, int n) {
@@ -58,6 +58,7 @@ void Sheet::destroyPopupBoxes() {
         state_.termSlots[i].clear();
     }
     state_.nextPopup = 1;
+    placeTotalBoxes(state_.panelOffset, 0);
 }
 
 void Sheet::applyBaseLayout() {
@@ -81,6 +82,7 @@ void Sheet::addRestoredBox(int k) {
                                              controls_.mainWindow, toInt(ID_POPUP_BOX));
     // The commands on a term are at hand where the person points at one.
     ui_.setContextItems(state_.popupBoxes[k], menuItemInfos(TERM_ITEMS));
+    placeTotalBoxes(p, k);
 }
 
 void Sheet::placeColumn() {
@@ -89,6 +91,7 @@ void Sheet::placeColumn() {
     growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, n));
     placeFixedControls(p, n);
     for (int i = 1; i <= n; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(p, n, i));
+    placeTotalBoxes(p, n);
 }
 
 int Sheet::boxOf(ui::Hwnd control) const {
@@ -110,7 +113,7 @@ void Sheet::insertTerm(ui::Hwnd focus) {
     const int i = boxOf(focus);
     if (i == 0 && focus != controls_.inputBox) return;
     const int k = state_.nextPopup;
-    if (k >= MAX_POPUP || k * ROW_PITCH >= ui_.screenSize().h - 160) {
+    if (!columnHasRoom(k)) {
         notify("Warning", "Popup list at maximum length!", false);
         return;
     }

@@ -40,6 +40,7 @@ inline constexpr ControlId ID_INPUT_BOX{16};
 inline constexpr ControlId ID_RESULT_BOX{18};
 inline constexpr ControlId ID_X_BOX{20}, ID_X_LABEL{21}, ID_Y_BOX{22}, ID_Y_LABEL{23}, ID_Z_BOX{24}, ID_Z_LABEL{25};
 inline constexpr ControlId ID_PANEL_LINE{25};
+inline constexpr ControlId ID_TOTAL_BOX{27};  // the running total beside a pop-up box
 
 // Commands of the sheet: its buttons, and the menu items it owns; the Display menu's
 // ids are those of DISPLAY_MODES.
@@ -62,6 +63,8 @@ inline constexpr CommandId ID_SAVE_2{72};
 inline constexpr CommandId ID_RECALL_2{73};
 inline constexpr CommandId ID_SAVE_3{74};
 inline constexpr CommandId ID_RECALL_3{75};
+inline constexpr CommandId ID_RUNNING_TOTALS{160};  // Display menu; the main window keeps the choice
+inline constexpr CommandId ID_COPY_TAPE{161};
 
 // One item of a drop-down menu; a null text is a separator. The shortcut, if any, is
 // in the portable form ("Ctrl+S", "F1").
@@ -94,6 +97,9 @@ inline constexpr int PANEL_OFFSET = 89;
 inline constexpr int BASE_CLIENT_HEIGHT = 146;
 inline constexpr int BASE_WINDOW_HEIGHT = 190;
 inline constexpr int WINDOW_WIDTH = 300;
+// Running totals add a column right of everything else, so nothing there moves.
+inline constexpr int TOTALS_COLUMN_LEFT = WINDOW_WIDTH;
+inline constexpr int TOTALS_COLUMN_WIDTH = 135;  // the box and the window's margin right of it
 
 // Handles of the sheet's controls; 0 while a control does not exist.
 struct SheetControls {
@@ -117,11 +123,32 @@ struct SheetLayout {
     static ui::Rect resultBox(int p, int n) { return {15, p + 117 + extraHeight(n), 165, 20}; }
     static ui::Rect clearSaveButton(int p, int n) { return {195, p + 80 + extraHeight(n), 90, 25}; }
     static ui::Rect clearButton(int p, int n) { return {195, p + 110 + extraHeight(n), 90, 25}; }
+    // Box i's running total, on its row.
+    static ui::Rect totalBox(int p, int n, int i) { return {TOTALS_COLUMN_LEFT, popupBox(p, n, i).y, 120, 20}; }
     // The main window's outer height.
     static int windowHeight(int frameCorrection, int p, int n) {
         return frameCorrection + p + BASE_WINDOW_HEIGHT + extraHeight(n);
     }
 };
+
+// The expression is the boxes' texts in order, then the input; appendAssembled adds one
+// of them. An unfinished expression is evaluated without its last character unless
+// that character can end a value: evaluatedPart is what is evaluated of it. The answer
+// and every running total are built by these two, so they always agree.
+void appendAssembled(std::string& expression, std::string_view boxText);
+std::string_view evaluatedPart(std::string_view expression);
+
+// What the totals are computed in: the refresh's angle mode, the variables' values and
+// the display mode.
+struct TotalsContext {
+    engine::Angle angle = engine::Angle::Degrees;
+    std::array<double, 3> variables{};
+    DisplayMode mode = DisplayMode::Fixed2;
+};
+// The running total after each of terms: the first ones down to it, assembled and
+// evaluated as the answer is, in the display mode ("ERROR" as the answer shows it). The
+// engine's messages are left out: the answer's refresh shows them.
+std::vector<std::string> runningTotals(std::span<const std::string> terms, const TotalsContext& context);
 
 // Sets a flag for as long as it lives and then puts back what the flag was, so that an
 // early return, an exception or a nested use cannot leave it set.
@@ -175,11 +202,23 @@ public:
     bool variablesShown() const { return state_.variablesShown; }
     bool isClean() const { return state_.clean; }  // unchanged since the start, or the file last saved or opened
     int frameCorrection() const { return state_.frameCorrection; }
+    // Running totals: whether they are shown, and the total beside each box, oldest first
+    // as terms(); empty while they are off.
+    bool runningTotalsShown() const { return state_.runningTotals; }
+    std::span<const std::string> totals() const {
+        if (!state_.runningTotals) return {};
+        return {state_.totalTexts.data() + 1, static_cast<std::size_t>(boxCount())};
+    }
+    ui::Hwnd totalBox(int i) const { return state_.totalBoxes.at(static_cast<std::size_t>(i)); }  // beside box(i)
+    TotalsContext totalsContext() const;  // as of the last refresh
+    int windowWidth() const { return WINDOW_WIDTH + (state_.runningTotals ? TOTALS_COLUMN_WIDTH : 0); }
 
     // What the store and the shell ask of it.
     void markClean() { state_.clean = true; }
     void markDirty() { state_.clean = false; }
     void resetModes();                     // Degrees and Fixed-2, with their labels
+    // Shows or hides the totals column; the window widens or narrows by it.
+    void setRunningTotals(bool shown);
     void setFrameCorrection(int pixels);   // added to every outer height of the main window
     void focusInput();
     // The calculation to show: the boxes, in the base layout, hold terms (at most
@@ -234,6 +273,8 @@ public:
     // the one that takes its place (or the input) takes the focus. Nothing elsewhere.
     void deleteTerm(ui::Hwnd focus);
     void clearSaveCommand(CalcSaver& saver);
+    // Edit > Copy Tape: the sheet as text (sheet/tape_text.h) on the clipboard.
+    void copyTapeCommand();
 
     // Text not used as written is marked (looks only): the box that holds the first
     // such column, the box where the evaluation stopped and every box after it, the
@@ -278,6 +319,19 @@ private:
         int frameCorrection = 0;
         std::vector<int> inputRawIndex;  // inputText[i] is the input box's character inputRawIndex[i]
         int inputDropped = -1;           // the first character the filter dropped (no blank), or -1
+        bool runningTotals = false;
+        std::array<ui::Hwnd, MAX_POPUP> totalBoxes{};  // beside popupBoxes[i] while totals are shown
+        std::array<std::string, MAX_POPUP> totalTexts;  // by slot, as termSlots
+    };
+    // What each slot's total was computed from: a total is evaluated again only when its
+    // part of the expression or the context changed, so typing in the input costs none.
+    struct TotalsMemo {
+        std::array<std::string, MAX_POPUP> prefixes;
+        int known = 0;  // slots 1..known hold a total of prefixes[k]; the others none
+        engine::Angle angle = engine::Angle::Degrees;
+        std::array<double, 3> variables{};
+        DisplayMode mode = DisplayMode::Fixed2;
+        std::array<std::string, MAX_POPUP> shown;  // what total box i shows
     };
 
     void moveCaretRight(int count);
@@ -293,11 +347,21 @@ private:
     // box: it ends in + or - outside parentheses (balance 0), is no number in
     // scientific form being typed (1.5E+), and the column has room for the box.
     bool termPops(std::string_view term, int balance, int box) const;
+    bool columnHasRoom(int box) const;  // for box number box: not past the last, nor the screen's foot
+    // A paste of Copy Tape's own text (its term lines): into the empty input at its end
+    // each line but the last goes into a box of its own, as it was on the tape, and the
+    // rest goes in as typed; elsewhere the lines go in joined as the sheet joins boxes.
+    std::optional<std::string> pastingTape(ui::Hwnd control, const std::vector<std::string>& lines, bool endsAtEnd);
+    bool fitsInBox(ui::Hwnd control, std::string_view text);  // else a notice says why it is refused
     void pushTerm(std::string term);    // the next box, holding term
     void warnIfColumnFull();
     void growForPanel(int offset);      // the variables panel moves the sheet down by offset and back
     void shrinkForPanel(int offset);
     void placeFixedControls(int p, int n);  // result, input, Clear/Save, Clear by SheetLayout
+    // With n boxes and panel offset p: each total beside its box, made or gone as the
+    // column and the choice are.
+    void placeTotalBoxes(int p, int n);
+    void updateTotals();                    // the totals' texts, from the last refresh
     void growWindowTo(int outerHeight);      // keeps the top-left corner and the width
     // Shows the message as a notice unless the same caption and text are on screen.
     void notify(std::string_view caption, std::string_view text, bool fromRefresh);
@@ -331,6 +395,7 @@ private:
     engine::Evaluation lastEvaluation_;               // of the last refresh, for the marks
     std::size_t lastStopColumn_ = 0;                  // where it stopped reading (engine::stopColumn)
     std::array<engine::Evaluation, 3> lastVariables_{};
+    TotalsMemo totalsMemo_;
     bool suppressChange_ = false;
     bool typePastedInput_ = false;  // the next change of the input comes from a paste at its end
     bool recalling_ = false;        // while a memory recall pastes: its text goes in as it is

@@ -16,21 +16,23 @@ constexpr std::uint32_t EDIT_STYLE = VISIBLE_CHILD | ui::WS_BORDER | ui::ES_AUTO
 
 void Sheet::growForPanel(int offset) {
     const ui::Rect r = ui_.windowRect(controls_.mainWindow);
-    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h + offset});
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, windowWidth(), r.h + offset});
     placeFixedControls(offset, state_.nextPopup - 1);
     for (int i = 1; i < state_.nextPopup; ++i) {
         ui::Rect box = ui_.windowRect(state_.popupBoxes[i]);
         box.y += offset;
         ui_.moveWindow(state_.popupBoxes[i], box);
     }
+    placeTotalBoxes(offset, state_.nextPopup - 1);
 }
 
 void Sheet::shrinkForPanel(int offset) {
     const int n = state_.nextPopup - 1;
     for (int i = 1; i <= n; ++i) ui_.moveWindow(state_.popupBoxes[i], SheetLayout::popupBox(0, n, i));
     placeFixedControls(0, n);
+    placeTotalBoxes(0, n);
     const ui::Rect r = ui_.windowRect(controls_.mainWindow);
-    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, WINDOW_WIDTH, r.h - offset});
+    ui_.moveWindow(controls_.mainWindow, {r.x, r.y, windowWidth(), r.h - offset});
 }
 
 void Sheet::showVariables() {

@@ -23,6 +23,7 @@
 #include "platform/qt/qt_ui.h"
 #include "shell/main_window.h"
 #include "store/recovery.h"
+#include "store/settings.h"
 
 namespace {
 
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     ui::QtUi ui;
     shell::MainWindow window(ui);
     const ui::Hwnd mainWindow = window.create();
+    window.startSettings(store::settingsPath());
     // Before the window takes input: the work of runs that ended without the close prompt.
     window.startRecovery(store::recoveryFolder());
     if (line.file) window.openFileArgument(wholeName(*line.file));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/help_window.h"
+#include "store/export.h"
 
 namespace shell {
 
@@ -27,22 +28,27 @@ constexpr MenuItem SEPARATOR = sheet::MENU_SEPARATOR;
 // keep the edit boxes' own keys, which their texts name.
 constexpr MenuItem FILE_ITEMS[] = {
     {"&New Calculation", ID_NEW_CALCULATION, "Ctrl+N"}, {"&Open", ID_OPEN, "Ctrl+O"}, SEPARATOR,
-    {"&Save ", ID_SAVE, "Ctrl+S"}, {"Save &As...", ID_SAVE_AS, "Ctrl+Shift+S"}, SEPARATOR,
+    {"&Save ", ID_SAVE, "Ctrl+S"}, {"Save &As...", ID_SAVE_AS, "Ctrl+Shift+S"}, {"&Export...", store::ID_EXPORT},
+    SEPARATOR,
     {"&Print", ID_PRINT, "Ctrl+P"}, SEPARATOR,
     {"E&xit", ID_EXIT, "Ctrl+Q"},
 };
 constexpr MenuItem EDIT_ITEMS[] = {
     {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE}, SEPARATOR,
     sheet::TERM_ITEMS[0], sheet::TERM_ITEMS[1],
+    SEPARATOR,
+    {"Copy &Tape", sheet::ID_COPY_TAPE, "Ctrl+Shift+C"},
 };
-// Floating-14, a separator, then the Fixed modes.
+// Floating-14, a separator, then the Fixed modes; then what is shown beside the column.
 constexpr auto DISPLAY_ITEMS = [] {
-    std::array<MenuItem, sheet::DISPLAY_MODES.size() + 1> items{};
+    std::array<MenuItem, sheet::DISPLAY_MODES.size() + 3> items{};
     std::size_t at = 0;
     for (const sheet::DisplayModeRow& mode : sheet::DISPLAY_MODES) {
         items[at++] = {mode.menuText, mode.menuId};
         if (mode.mode == sheet::DisplayMode::Floating14) items[at++] = SEPARATOR;
     }
+    items[at++] = SEPARATOR;
+    items[at++] = {"&Running Totals", ID_RUNNING_TOTALS};
     return items;
 }();
 constexpr MenuItem TRIG_ITEMS[] = {
@@ -84,6 +90,7 @@ const MainWindow::Command MainWindow::commands_[] = {
     {ID_ABOUT, [](MainWindow& w) { w.about(); }},
     // Exit goes through the close handler like the close box, so unsaved work is asked about.
     {ID_EXIT, [](MainWindow& w) { w.ui_.close(w.window_); }},
+    {ID_RUNNING_TOTALS, [](MainWindow& w) { w.toggleRunningTotals(); }},
 };
 
 MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
@@ -165,6 +172,27 @@ void MainWindow::openHelp(HelpKind kind) {
 
 void MainWindow::about() { ui_.messageBox(aboutText(), ABOUT_CAPTION, ui::MB_OK); }
 
+void MainWindow::startSettings(std::string path) {
+    settingsFile_ = std::make_unique<store::SettingsFile>(std::move(path));
+    settings_ = settingsFile_->load();
+    if (!settingsFile_->problem().empty())
+        ui_.showNotice(settingsFile_->problemNotice(), store::SETTINGS_CAPTION, ui::MB_OK | ui::MB_ICONWARNING);
+    sheet_.setRunningTotals(settings_.runningTotals);
+}
+
+// The choice is the person's, for every later run too; a settings file that cannot be
+// written says so and leaves the choice made for this run.
+void MainWindow::toggleRunningTotals() {
+    sheet_.setRunningTotals(!sheet_.runningTotalsShown());
+    settings_.runningTotals = sheet_.runningTotalsShown();
+    if (!settingsFile_) return;
+    std::string reason;
+    if (!settingsFile_->save(settings_, reason))
+        ui_.showNotice("Can't save the settings file " + settingsFile_->path() + ":\n" + reason +
+                           ".\n\nThe choice holds until the calculator is closed.",
+                       store::SETTINGS_CAPTION, ui::MB_OK | ui::MB_ICONWARNING);
+}
+
 void MainWindow::startRecovery(std::string folder) {
     recovery_ = std::make_unique<store::Recovery>(savedCalcs_, calcFile_, window_, std::move(folder), clock_);
     recovery_->offerEndedRuns();
@@ -184,7 +212,10 @@ void MainWindow::onCommand(int id, int code, ui::Hwnd) {
 }
 
 std::optional<std::string> MainWindow::onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
-    return sheet_.pasting(control, text, endsAtEnd);
+    std::optional<std::string> pasted = sheet_.pasting(control, text, endsAtEnd);
+    // A pasted tape may have filled boxes before anything is inserted.
+    if (recovery_) recovery_->changed();
+    return pasted;
 }
 
 bool MainWindow::onClose() {

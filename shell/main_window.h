@@ -17,6 +17,7 @@
 #include "store/calc_file.h"
 #include "store/recovery.h"
 #include "store/saved_calcs.h"
+#include "store/settings.h"
 #include "store/store_commands.h"
 
 namespace shell {
@@ -46,6 +47,7 @@ using sheet::ID_DEGREES;
 using sheet::ID_HIDE_VARIABLES;
 using sheet::ID_PASTE;
 using sheet::ID_RADIANS;
+using sheet::ID_RUNNING_TOTALS;
 using sheet::ID_SHOW_VARIABLES;
 using store::ID_NEW_CALCULATION;
 using store::ID_OPEN;
@@ -75,6 +77,12 @@ public:
     // file in folder (store::recoveryFolder() for the program), after offering what
     // runs that ended without the close prompt left there (store/recovery.h).
     void startRecovery(std::string folder);
+    // After create(), before the window is shown: the settings of the file at path
+    // (store::settingsPath() for the program) are applied, and kept there when the person
+    // changes one; a file that cannot be read gives the defaults and one notice. Without
+    // it the defaults hold and nothing is kept.
+    void startSettings(std::string path);
+    const store::Settings& settings() const { return settings_; }
     store::Recovery* recovery() { return recovery_.get(); }
     // After startRecovery, before the window is shown: the file named on the command
     // line, opened as File > Open opens the one chosen in its dialog.
@@ -103,6 +111,7 @@ private:
     void settleClientHeight();
     void openHelp(HelpKind kind);
     void about();
+    void toggleRunningTotals();
     int mainWindowX() const;
 
     // The window's own commands.
@@ -119,6 +128,8 @@ private:
     HelpWindows helpWindows_;
     store::Clock clock_;  // the stamps' and the recovery's "now"
     std::unique_ptr<store::Recovery> recovery_;  // null until startRecovery
+    std::unique_ptr<store::SettingsFile> settingsFile_;  // null until startSettings
+    store::Settings settings_;
     ui::Hwnd window_ = 0;
     ui::Hmenu menuBar_ = 0;
 };

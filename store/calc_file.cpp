@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,6 +71,24 @@ bool CalcFile::chooseFile(ui::FileDialogRequest::Kind kind, std::string& lastCho
     std::optional<std::string> chosen = ui().fileDialog(request);
     if (!chosen || chosen->empty()) return false;
     lastChosen = *chosen;
+    return true;
+}
+
+bool CalcFile::chooseExportFile() {
+    ui::FileDialogRequest request = dialogRequest(ui::FileDialogRequest::Kind::Save);
+    request.title = "Export";
+    request.filters = {{"CSV Files (*.csv)", "*.csv"}, {"All Files (*.*)", "*.*"}};
+    request.defaultExtension = "csv";
+    request.overwritePrompt = true;
+    request.proposedName = exportDialogName_;
+    if (request.proposedName.empty()) {
+        std::filesystem::path proposed(currentFileName_.empty() ? saveDialogName_ : currentFileName_);
+        proposed.replace_extension(".csv");
+        request.proposedName = proposed.string();
+    }
+    std::optional<std::string> chosen = ui().fileDialog(request);
+    if (!chosen || chosen->empty()) return false;
+    exportDialogName_ = *chosen;
     return true;
 }
 

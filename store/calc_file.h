@@ -26,6 +26,10 @@ public:
     bool chooseSaveFile();
     const std::string& openDialogName() const { return openDialogName_; }
     const std::string& saveDialogName() const { return saveDialogName_; }
+    // File > Export's dialog, as Save As's; it proposes the name chosen in it last, or
+    // else the file in use (or Save As's proposal) ending in .csv.
+    bool chooseExportFile();
+    const std::string& exportDialogName() const { return exportDialogName_; }
 
     // The file's text for what the store and the sheet hold now, spelled as the file
     // read last spelled it: what writeCalcFile writes.
@@ -94,6 +98,7 @@ private:
     ui::Hwnd owner_ = 0;
     std::string openDialogName_;
     std::string saveDialogName_;
+    std::string exportDialogName_;  // empty until one is chosen
     FileSpelling spelling_;  // how the file read last spelled what it holds
 };
 

@@ -17,6 +17,26 @@ void appendLines(std::vector<std::string>& out, std::string_view text) {
     out.emplace_back(text.substr(start));
 }
 
+// With running totals shown, the first termLines lines of a calculation (its terms)
+// carry their totals in a column of their own, right-aligned after the longest term.
+void addTotals(std::vector<std::string>& lines, std::size_t first, std::size_t termLines,
+               const sheet::TotalsContext& context) {
+    if (termLines == 0) return;
+    const std::span<std::string> terms(lines.data() + first, termLines);
+    const std::vector<std::string> totals = sheet::runningTotals(terms, context);
+    std::size_t termWidth = 0, totalWidth = 0;
+    for (std::size_t k = 0; k < termLines; ++k) {
+        termWidth = std::max(termWidth, sheet::boxLength(terms[k]));
+        totalWidth = std::max(totalWidth, totals[k].size());
+    }
+    for (std::size_t k = 0; k < termLines; ++k) {
+        terms[k].append(termWidth - sheet::boxLength(terms[k]) + 3 + totalWidth - totals[k].size(), ' ');
+        terms[k] += totals[k];
+    }
+}
+
+std::size_t lineFeeds(std::string_view text) { return static_cast<std::size_t>(std::ranges::count(text, '\n')); }
+
 int lineHeight(const ui::TextMetrics& metrics) { return metrics.height + metrics.externalLeading; }
 
 // Lays lines out from the top-left margin down: a line wider than the page goes on
@@ -118,12 +138,21 @@ void printHelpLines(ui::UiOps& ui, std::span<const Line> lines, ui::Hwnd owner, 
 }  // namespace
 
 std::vector<std::string> calculationPrintLines(const SavedCalcs& calcs) {
+    const sheet::Sheet& sheet = calcs.sheet();
+    const bool totals = sheet.runningTotalsShown();
+    const sheet::TotalsContext context = sheet.totalsContext();
     std::vector<std::string> lines{"Calculator By Quor", ""};
     for (const std::string& block : calcs.blocks()) {
+        const std::size_t first = lines.size();
         appendLines(lines, block);
+        if (totals) addTotals(lines, first, lineFeeds(blockCalculation(block)), context);
         lines.emplace_back();
     }
-    appendLines(lines, calcBlockBody(calcs.sheet()));
+    const std::size_t first = lines.size();
+    appendLines(lines, calcBlockBody(sheet));
+    // The sheet's block leaves its empty boxes out.
+    const auto filled = std::ranges::count_if(sheet.terms(), [](const std::string& t) { return !t.empty(); });
+    if (totals) addTotals(lines, first, static_cast<std::size_t>(filled), context);
     lines.push_back("Printed: " + calcs.timestampText());
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/export.h"
 #include "store/printing.h"
 
 namespace store {
@@ -13,6 +14,7 @@ constexpr StoreCommand COMMANDS[] = {
     {ID_OPEN, [](SavedCalcs&, CalcFile& file) { file.openCommand(); }},
     {ID_SAVE, [](SavedCalcs&, CalcFile& file) { file.saveCommand(); }},
     {ID_SAVE_AS, [](SavedCalcs&, CalcFile& file) { file.saveAsCommand(); }},
+    {ID_EXPORT, [](SavedCalcs& calcs, CalcFile& file) { exportCommand(calcs, file); }},
     {ID_PRINT, [](SavedCalcs& calcs, CalcFile&) { printCalculations(calcs, calcs.sheet().controls().mainWindow); }},
     // It empties the store and the sheet as New does, so it asks the same question first.
     {ID_CLEAR_CALCULATIONS,

@@ -8,6 +8,7 @@
 #include "platform/win32/win32_ui.h"
 #include "shell/main_window.h"
 #include "store/recovery.h"
+#include "store/settings.h"
 #include "windows/command_line_win32.h"
 #include "windows/startup_probe_win32.h"
 
@@ -26,6 +27,7 @@ int main() {
     ui::Win32Ui ui;
     shell::MainWindow window(ui);
     const ui::Hwnd mainWindow = window.create();
+    window.startSettings(store::settingsPath());
     // Before the window takes input: the work of runs that ended without the close prompt.
     window.startRecovery(store::recoveryFolder());
     // A file named on the command line (a .qor opened from Explorer): the first

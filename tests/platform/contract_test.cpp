@@ -663,6 +663,29 @@ TEST_P(UiContract, ABoxsOwnMenuAddsItsItemsAfterTheToolkitsOwn) {
     EXPECT_TRUE(proc.commands.empty());
 }
 
+// A shortcut made of a box's own keys with Shift added (Copy Tape's Ctrl+Shift+C) is the
+// item's: the box neither copies nor types it.
+TEST_P(UiContract, AShiftedClipboardKeyIsTheItemsNotTheBoxs) {
+    MenuItemInfo tape{false, "Copy &Tape", 161, 0};
+    tape.shortcut = "Ctrl+Shift+C";
+    const Hmenu edit = ui->createPopupMenu();
+    ui->insertMenuItem(edit, 0, tape);
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Edit", 0, edit});
+    ui->setMenu(window, bar);
+    ui->setText(input, "12+5");
+    ui->setFocus(input);
+    ASSERT_TRUE(ui->setClipboardText("before"));
+    backend->settle();
+    proc.commands.clear();
+
+    backend->pressKeys(window, "Ctrl+Shift+C");
+    const std::vector<Recorder::Command> expected = {{161, CODE_COMMAND, 0, ""}};
+    EXPECT_EQ(proc.commands, expected);
+    EXPECT_EQ(ui->getText(input), "12+5");
+    EXPECT_EQ(ui->clipboardText(), "before");
+}
+
 TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {
     responder.expectMessage("Save File?", "Save the current calculation?", IDNO)
         .expectMessage("Warning", ScriptedResponder::anyText, IDOK);
