@@ -39,6 +39,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
     w.hwnd = nullptr;
     if (hwnd) {
         if (w.marked) removeTooltip(hwnd);
+        forgetAccessible(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
         if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
