@@ -6,10 +6,10 @@
 // its accessible object (WM_GETOBJECT): a start without a screen reader loads neither.
 // Until then the texts wait here and are all given at that first question, before it
 // is answered, so the client's first look already sees them.
+#include "platform/win32/win32_ui_impl.h"
+
 #include <objbase.h>
 #include <oleacc.h>
-
-#include "platform/win32/win32_ui_impl.h"
 
 namespace ui {
 
