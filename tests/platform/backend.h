@@ -57,6 +57,10 @@ public:
     // What a screen reader reads of a control, asked as a screen reader asks it.
     virtual std::string accessibleName(ui::Hwnd control) = 0;
     virtual std::string accessibleDescription(ui::Hwnd control) = 0;
+    // False where the names and descriptions given cannot be read back as a screen
+    // reader would read them: Wine's oleacc takes Dynamic Annotation and drops it, and
+    // reads only the texts of labels and buttons.
+    virtual bool readsGivenTexts() { return true; }
     // What assistive technology was told since the last call, oldest first; nothing
     // where the test cannot listen as assistive technology does (Qt's offscreen
     // platform has no accessibility bridge: tests/x11/screen_reader.sh listens there).

@@ -337,22 +337,23 @@ TEST_P(UiContract, AssistiveTechnologyHearsNamesDescriptionsValueChangesAndAlert
     ui->setAccessibleName(result, "Answer");
     ui->setAccessibleName(button, "Clear (Ctrl+L)");
     ui->setText(label, "Extended-2");
-    backend->settle();
-    EXPECT_EQ(backend->accessibleName(input), "Input");
-    EXPECT_EQ(backend->accessibleName(result), "Answer");
-    EXPECT_EQ(backend->accessibleName(button), "Clear (Ctrl+L)");
-    EXPECT_EQ(backend->accessibleName(label), "Extended-2");
-    ui->setAccessibleName(button, "");
-    backend->settle();
-    EXPECT_EQ(backend->accessibleName(button), "Clear");
-
     ui->setAccessibleDescription(input, "Not used: \",5\"");
     backend->settle();
-    EXPECT_EQ(backend->accessibleDescription(input), "Not used: \",5\"");
-    EXPECT_EQ(backend->accessibleName(input), "Input");
+    EXPECT_EQ(backend->accessibleName(label), "Extended-2");
+    if (backend->readsGivenTexts()) {
+        EXPECT_EQ(backend->accessibleName(input), "Input");
+        EXPECT_EQ(backend->accessibleName(result), "Answer");
+        EXPECT_EQ(backend->accessibleName(button), "Clear (Ctrl+L)");
+        EXPECT_EQ(backend->accessibleDescription(input), "Not used: \",5\"");
+    }
+    ui->setAccessibleName(button, "");
     ui->setAccessibleDescription(input, "");
     backend->settle();
+    EXPECT_EQ(backend->accessibleName(button), "Clear");
     EXPECT_EQ(backend->accessibleDescription(input), "");
+    if (backend->readsGivenTexts()) {
+        EXPECT_EQ(backend->accessibleName(input), "Input");
+    }
     EXPECT_EQ(ui->getText(input), "");
     EXPECT_TRUE(proc.commands.empty());
 

@@ -169,6 +169,10 @@ public:
     // As a screen reader asks: the control's accessible object, through oleacc.
     std::string accessibleName(ui::Hwnd control) override { return accessibleText(control, true); }
     std::string accessibleDescription(ui::Hwnd control) override { return accessibleText(control, false); }
+    bool readsGivenTexts() override {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+    }
     // The WinEvents the system passed to a hook of this thread.
     std::optional<std::vector<Told>> takeTold() override {
         settle();
@@ -209,7 +213,7 @@ private:
     HWND native(ui::Hwnd h) { return static_cast<HWND>(ui_.nativeWindow(h)); }
     std::string accessibleText(ui::Hwnd control, bool name) {
         IAccessible* acc = nullptr;
-        if (FAILED(AccessibleObjectFromWindow(native(control), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+        if (FAILED(AccessibleObjectFromWindow(native(control), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                               reinterpret_cast<void**>(&acc))) ||
             !acc)
             return {};
