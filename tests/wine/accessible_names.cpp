@@ -3,6 +3,10 @@
 // through oleacc (AccessibleObjectFromWindow), as a screen reader asks it.
 //
 // Usage: accessible_names.exe TITLE   (exit status 1 when no window has that title)
+//        accessible_names.exe --listen SECONDS TITLE
+//   listens instead, as a screen reader does, to the WinEvents of that window's process
+//   for SECONDS: prints "value<TAB>TEXT" for each value change (the control's text when
+//   it is heard) and "alert<TAB>TEXT" for each alert (the alerting window's title).
 #include "platform/wide_text/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -45,15 +49,52 @@ BOOL CALLBACK printControl(HWND control, LPARAM) {
     return TRUE;
 }
 
+std::wstring textOf(HWND hwnd) {
+    // WM_GETTEXT crosses into the program's process; GetWindowText would not ask it.
+    const LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+void CALLBACK heard(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+    if (!hwnd) return;
+    const char* kind = event == EVENT_OBJECT_VALUECHANGE ? "value" : event == EVENT_SYSTEM_ALERT ? "alert" : nullptr;
+    if (!kind) return;
+    std::printf("%s\t%s\n", kind, utf8(textOf(hwnd)).c_str());
+    std::fflush(stdout);
+}
+
+int listen(HWND window, int seconds) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HWINEVENTHOOK hook =
+        SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_OBJECT_VALUECHANGE, nullptr, heard, process, 0, WINEVENT_OUTOFCONTEXT);
+    if (!hook) return 1;
+    std::printf("listening\n");
+    std::fflush(stdout);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    while (static_cast<int>(until - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, until - GetTickCount(), QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    UnhookWinEvent(hook);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: accessible_names TITLE\n");
+    const bool listening = argc == 4 && std::wstring(argv[1]) == L"--listen";
+    if (argc != 2 && !listening) {
+        std::fprintf(stderr, "usage: accessible_names [--listen SECONDS] TITLE\n");
         return 2;
     }
-    HWND window = FindWindowW(nullptr, argv[1]);
+    HWND window = FindWindowW(nullptr, argv[argc - 1]);
     if (!window) return 1;
+    if (listening) return listen(window, _wtoi(argv[2]));
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     EnumChildWindows(window, printControl, 0);
     CoUninitialize();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Windows program under Wine as a screen reader reads it: types 12+ so that a box
-# pops and ,5 so that the input is marked, then asks every control's accessible object
-# for its name and description through oleacc (tests/wine/accessible_names.cpp).
+# The Windows program under Wine as a screen reader reads it, as far as Wine's oleacc
+# goes (tests/wine/accessible_names.cpp): listens to the program's WinEvents while
+# 12+5 is typed and hears the answer change to 17.00, and while asin2 is typed hears
+# the notice's alert; then asks every control's accessible object for its name. Wine
+# reads the names of the labels and the buttons; the names and descriptions the
+# program gives the boxes go to Dynamic Annotation, which Wine takes and drops.
 #
 # Usage: tests/wine/screen_reader.sh [PROGRAM [ACCESSIBLE_NAMES]]
 #   (defaults: build-win/windows/calcbyquor.exe, build-win/tests/wine/accessible_names.exe)
@@ -24,8 +27,14 @@ start_wine_program "$program" 'Calculator by Quor-9.0' || {
   exit 1
 }
 sleep 0.5
-xdotool type --delay 80 '12+5,5'
-sleep 0.8
+"$wine" "$reader" --listen 12 'Calculator by Quor-9.0' >"$work/heard.txt" 2>"$work/listener.log" &
+listener=$!
+for _ in $(seq 100); do grep -q listening "$work/heard.txt" 2>/dev/null && break; sleep 0.1; done
+xdotool type --delay 80 '12+5'
+sleep 1
+xdotool type --delay 80 '+asin2'
+wait "$listener" || true
+tr -d '\r' <"$work/heard.txt" >"$work/heard"
 
 "$wine" "$reader" 'Calculator by Quor-9.0' >"$work/names.txt" 2>"$work/reader.log" || {
   echo "screen_reader: accessible_names.exe found no window" >&2
@@ -35,24 +44,25 @@ sleep 0.8
 tr -d '\r' <"$work/names.txt" >"$work/names"
 
 status=0
-want() {  # CLASS NAME [DESCRIPTION-START]
-  if ! awk -F'\t' -v c="$1" -v n="$2" -v d="${3:-}" \
-      'tolower($1) == tolower(c) && $2 == n && index($3, d) == 1 { found = 1 } END { exit !found }' "$work/names"; then
-    echo "screen_reader: no $1 named '$2'${3:+ described as '$3...'}" >&2
+want() {  # CLASS NAME
+  if ! awk -F'\t' -v c="$1" -v n="$2" 'tolower($1) == tolower(c) && $2 == n { found = 1 } END { exit !found }' \
+      "$work/names"; then
+    echo "screen_reader: no $1 named '$2'" >&2
     status=1
   fi
 }
 want Button 'Clear/Save'
 want Button 'Clear'
 want Static 'Degrees'
-want Static 'Fixed-2'
-want Edit 'Term 1 of 1'
-want Edit 'Input' 'Not used: ",5"'
-want Edit 'Answer' 'Part of the calculation was not used'
+want Static 'Extended-2'  # the mode label of the ERROR that asin2 gives
+grep -qx $'value\t17.00' "$work/heard" || { echo "screen_reader: the answer's change to 17.00 was not heard" >&2; status=1; }
+grep -q $'^alert\t.*Error' "$work/heard" || { echo "screen_reader: no notice was announced as an alert" >&2; status=1; }
 if [ "$status" -ne 0 ]; then
+  echo "screen_reader: what was heard:" >&2
+  cat "$work/heard" >&2
   echo "screen_reader: what oleacc read:" >&2
   cat "$work/names" >&2
   exit 1
 fi
-echo "screen_reader: under Wine, oleacc reads every control's name and the marks' texts:"
-sed 's/^/  /' "$work/names"
+echo "screen_reader: under Wine, heard the answer change to 17.00 and the notice '$(grep -m1 $'^alert' "$work/heard" | cut -f2)' as an alert"
+echo "screen_reader: oleacc read the labels' and buttons' names: $(awk -F'\t' '$2 != "" { printf "%s%s", sep, $2; sep = ", " }' "$work/names")"
