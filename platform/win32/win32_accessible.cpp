@@ -82,6 +82,12 @@ void Win32Ui::Impl::forgetAccessible(HWND hwnd) {
     accessibleTexts.erase(it);
 }
 
+void Win32Ui::Impl::releaseAccessible() {
+    if (propServices) propServices->Release();
+    propServices = nullptr;
+    accessibleTexts.clear();
+}
+
 void Win32Ui::setAccessibleName(Hwnd h, std::string_view name) { d_->setAccessibleText(h, true, name); }
 
 void Win32Ui::setAccessibleDescription(Hwnd h, std::string_view description) {

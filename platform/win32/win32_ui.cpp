@@ -123,6 +123,7 @@ Win32Ui::Win32Ui() : d_(std::make_unique<Impl>(*this)) {
 Win32Ui::~Win32Ui() {
     std::vector<Hwnd> windows = d_->table.topLevelWindows();
     for (Hwnd h : windows) d_->table.destroy(h);
+    d_->releaseAccessible();
     if (d_->tooltips) DestroyWindow(d_->tooltips);
     DeleteObject(d_->markBrush);
     if (d_->hintFont) DeleteObject(d_->hintFont);

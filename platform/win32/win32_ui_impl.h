@@ -92,6 +92,7 @@ struct Win32Ui::Impl : WindowHooks {
     // WM_GETOBJECT came to one of our windows: the texts are given to the system now.
     void accessibleObjectAsked();
     void forgetAccessible(HWND hwnd);
+    void releaseAccessible();  // when the back end goes, its windows gone before
 
     // --- WindowHooks (win32_ui.cpp) ---
     bool windowAlive(const WindowRecord& w) const override {
