@@ -320,8 +320,8 @@ void HeadlessUi::notifyValueChanged(Hwnd h) {
 std::string HeadlessUi::accessibleName(Hwnd h) const {
     const Window* w = find(h);
     if (!w) return {};
-    if (!w->accessibleName.empty() || w->topLevel) return w->accessibleName.empty() ? w->text : w->accessibleName;
-    const bool namedByText = w->cls == ControlClass::Static || w->cls == ControlClass::Button;
+    if (!w->accessibleName.empty()) return w->accessibleName;
+    const bool namedByText = w->topLevel || w->cls == ControlClass::Static || w->cls == ControlClass::Button;
     return namedByText ? w->text : std::string();
 }
 
