@@ -49,6 +49,10 @@
 //    refuses leaves the box, its text and its selection as they were.
 //  - A mark is looks only: setting or clearing one changes no text and notifies
 //    nobody; it goes with its control.
+//  - What assistive technology is told (accessible names and descriptions, value
+//    changes, alerts) changes no text and notifies no window procedure. A label or a
+//    button without a name of its own is named by its text; an edit box has none.
+//    Every notice is announced as an alert when it is shown.
 #pragma once
 
 #include <cstdint>
@@ -366,6 +370,16 @@ public:
     // and all.
     virtual void setMark(Hwnd h, std::string_view tooltip, MarkKind kind) = 0;
     virtual void clearMark(Hwnd h) = 0;
+
+    // --- what assistive technology (a screen reader) is told ---
+    // The name a screen reader says for control h, in place of its text; an empty name
+    // gives a label or a button its text as its name again.
+    virtual void setAccessibleName(Hwnd h, std::string_view name) = 0;
+    // The longer explanation read after the name (a mark's text); empty for none.
+    virtual void setAccessibleDescription(Hwnd h, std::string_view description) = 0;
+    // The value (the text) of control h changed and a screen reader may speak it,
+    // although the keyboard is elsewhere: the answer, as a person types.
+    virtual void notifyValueChanged(Hwnd h) = 0;
 
     // --- the program ---
     // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.

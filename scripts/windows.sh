@@ -75,6 +75,9 @@ bash tests/x11/tape_out.sh "$build/windows/calcbyquor.exe"
 step "the Windows program's Save and Open dialogs under Wine on Xvfb, used with the keyboard"
 bash tests/wine/save_and_open.sh "$build/windows/calcbyquor.exe" "$build/tests/wine/window_texts.exe"
 
+step "the Windows program under Wine on Xvfb as a screen reader hears it (WinEvents, oleacc)"
+bash tests/wine/screen_reader.sh "$build/windows/calcbyquor.exe" "$build/tests/wine/accessible_names.exe"
+
 step "the window layer's contract over the Win32 back end, under Wine on Xvfb"
 bash tests/wine/contract.sh "$build/tests/platform/platform_contract_win32.exe"
 

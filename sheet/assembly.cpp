@@ -52,6 +52,7 @@ void Sheet::pushTerm(std::string term) {
     state_.termSlots[k] = std::move(term);
     addRestoredBox(k);
     state_.nextPopup = k + 1;
+    nameBoxes();
 }
 
 void Sheet::warnIfColumnFull() {

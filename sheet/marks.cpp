@@ -341,10 +341,17 @@ void Sheet::markHints(Marking& m, const std::string& rawInput) const {
 // Only the controls whose mark changes are touched.
 void Sheet::applyMarks(std::vector<Mark> wanted) {
     for (const Mark& old : marks_) {
-        if (std::ranges::find(wanted, old.control, &Mark::control) == wanted.end()) ui_.clearMark(old.control);
+        if (std::ranges::find(wanted, old.control, &Mark::control) == wanted.end()) {
+            ui_.clearMark(old.control);
+            ui_.setAccessibleDescription(old.control, "");
+        }
     }
+    // A person who cannot see the mark hears its text after the control's name.
     for (const Mark& m : wanted) {
-        if (std::ranges::find(marks_, m) == marks_.end()) ui_.setMark(m.control, m.tooltip, m.kind);
+        if (std::ranges::find(marks_, m) == marks_.end()) {
+            ui_.setMark(m.control, m.tooltip, m.kind);
+            ui_.setAccessibleDescription(m.control, m.tooltip);
+        }
     }
     marks_ = std::move(wanted);
 }

@@ -72,11 +72,15 @@ void Sheet::refreshResult() {
     // the rounding noise of a sum shows as 0 does. formatResult alone decides ERROR.
     const FormattedResult shown = formatResult(e.displayedValue(), mode);
     ui_.setText(controls_.modeLabel, shown.label);
+    const bool answerChanged = shown.text != state_.resultText;
     state_.resultText = shown.text;
 
     const SuppressChange quiet(*this);
     ui_.setText(controls_.resultBox, state_.resultText);
     updateTotals();
+    // Told after the write, so that a screen reader reads the new answer, not the one
+    // before it.
+    if (answerChanged) ui_.notifyValueChanged(controls_.resultBox);
 }
 
 void Sheet::forgetClosedNotices() {

@@ -33,6 +33,7 @@ void Sheet::createControls(ui::Hwnd mainWindow) {
                                            mainWindow, toInt(ID_INPUT_BOX));
     controls_.resultBox = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE | ui::ES_READONLY,
                                             SheetLayout::resultBox(p, 0), mainWindow, toInt(ID_RESULT_BOX));
+    nameFixedControls();
 }
 
 void Sheet::moveCaretRight(int count) {
@@ -123,6 +124,7 @@ void Sheet::insertTerm(ui::Hwnd focus) {
     state_.termSlots[slot].clear();
     state_.nextPopup = k + 1;
     writeBoxTexts();
+    nameBoxes();
     termsChanged();
     ui_.setFocus(state_.popupBoxes[i + 1]);
 }
@@ -139,6 +141,7 @@ void Sheet::deleteTerm(ui::Hwnd focus) {
     state_.nextPopup = n;
     placeColumn();
     writeBoxTexts();
+    nameBoxes();
     termsChanged();
     ui_.setFocus(i > 1 ? state_.popupBoxes[i - 1] : controls_.inputBox);
 }
@@ -153,6 +156,7 @@ void Sheet::restore(std::vector<std::string> terms, std::string input) {
     const int boxes = state_.nextPopup - 1;
     applyBaseLayout();
     for (int k = 1; k <= boxes; ++k) addRestoredBox(k);
+    nameBoxes();
     writeBoxTexts();
     // Not suppressed: the change path assembles and refreshes inside this write. The
     // input did not pop when it was typed (the column was full, or the screen), and a

@@ -386,6 +386,10 @@ private:
     void markResult(Marking& m) const;
     void markHints(Marking& m, const std::string& rawInput) const;
     void applyMarks(std::vector<Mark> wanted);
+    // What a screen reader calls each control (accessible_names.cpp).
+    void nameFixedControls();
+    void nameBoxes();  // after boxes pop, go or come back
+    void namePanel();
 
     ui::UiOps& ui_;
     State state_;

@@ -52,6 +52,7 @@ void Sheet::setRunningTotals(bool shown) {
     ui_.moveWindow(controls_.mainWindow, {r.x, r.y, windowWidth(), r.h});
     totalsMemo_.known = 0;
     placeTotalBoxes(state_.panelOffset, boxCount());
+    nameBoxes();
     updateTotals();
     showModeChecks();
 }

@@ -60,6 +60,7 @@ void Sheet::showVariables() {
     other[6] = make(ControlClass::Button, "Save to Y", VISIBLE_CHILD, {195, 112, 90, 20}, ID_SAVE_TO_Y);
     other[7] = make(ControlClass::Button, "Save to Z", VISIBLE_CHILD, {195, 137, 90, 20}, ID_SAVE_TO_Z);
     other[8] = make(ControlClass::Static, "", VISIBLE_CHILD, {187, 162, 108, 2}, ID_PANEL_LINE);
+    namePanel();
     // A variable's mark moves between its box and the result box with the panel.
     updateMarks();
 }

@@ -48,6 +48,7 @@ struct HeadlessUi::Window : WindowRecord {
     std::uint32_t noticeFlags = 0;
     Hwnd returnTo = 0;  // a notice: the window that was active when it came
     std::string markTooltip;
+    std::string accessibleName, accessibleDescription;
 
     bool readOnly() const { return (style & ES_READONLY) != 0; }
     int selStart() const { return std::min(anchor, caret); }
@@ -302,6 +303,33 @@ std::optional<std::string> HeadlessUi::mark(Hwnd h) const {
     return w->markTooltip;
 }
 
+void HeadlessUi::setAccessibleName(Hwnd h, std::string_view name) {
+    if (Window* w = find(h)) w->accessibleName = std::string(name);
+}
+
+void HeadlessUi::setAccessibleDescription(Hwnd h, std::string_view description) {
+    if (Window* w = find(h)) w->accessibleDescription = std::string(description);
+}
+
+// The text as it stands when the change is announced is what a screen reader would
+// read then: an announcement before the write would speak the old answer.
+void HeadlessUi::notifyValueChanged(Hwnd h) {
+    if (const Window* w = find(h)) accessibleEvents_.push_back({AccessibleEvent::ValueChanged, h, w->text});
+}
+
+std::string HeadlessUi::accessibleName(Hwnd h) const {
+    const Window* w = find(h);
+    if (!w) return {};
+    if (!w->accessibleName.empty()) return w->accessibleName;
+    const bool namedByText = w->topLevel || w->cls == ControlClass::Static || w->cls == ControlClass::Button;
+    return namedByText ? w->text : std::string();
+}
+
+std::string HeadlessUi::accessibleDescription(Hwnd h) const {
+    const Window* w = find(h);
+    return w ? w->accessibleDescription : std::string();
+}
+
 std::optional<MarkKind> HeadlessUi::markKind(Hwnd h) const {
     const Window* w = find(h);
     if (!w || !w->marked) return std::nullopt;
@@ -377,6 +405,7 @@ Hwnd HeadlessUi::showNotice(std::string_view text, std::string_view caption, std
     w.returnTo = active_;
     w.visible = w.shownOnce = true;
     noticesShown_.push_back({w.text, w.noticeText, flags});
+    accessibleEvents_.push_back({AccessibleEvent::Alert, w.handle, w.noticeText});
     return w.handle;
 }
 

@@ -124,6 +124,20 @@ public:
     std::optional<std::string> mark(Hwnd h) const;
     // How that mark is drawn, or nothing when it has none.
     std::optional<MarkKind> markKind(Hwnd h) const;
+    // What a screen reader says for h: the name given it, else a label's, a button's or
+    // a window's text; an edit box without a name has none.
+    std::string accessibleName(Hwnd h) const;
+    std::string accessibleDescription(Hwnd h) const;
+    // What assistive technology was told, in order: a value change carries the text the
+    // control held when it was announced, an alert the notice's message.
+    struct AccessibleEvent {
+        enum Kind { ValueChanged, Alert } kind = ValueChanged;
+        Hwnd control = 0;
+        std::string text;
+        friend bool operator==(const AccessibleEvent&, const AccessibleEvent&) = default;
+    };
+    const std::vector<AccessibleEvent>& accessibleEvents() const { return accessibleEvents_; }
+    void forgetAccessibleEvents() { accessibleEvents_.clear(); }
     int invalidateCount(Hwnd h) const;
     int drawMenuBarCount(Hwnd h) const;
     // Children in creation order; with an id, only those with that id.
@@ -187,6 +201,7 @@ private:
     std::vector<Page> pages_;
     std::vector<AskedMessage> asked_;
     std::vector<AskedMessage> noticesShown_;
+    std::vector<AccessibleEvent> accessibleEvents_;
     std::optional<int> quitCode_;
     struct Timer {
         long long dueAt = 0;

@@ -52,6 +52,8 @@ Hwnd Win32Ui::Impl::showNotice(std::string_view text, std::string_view caption) 
         SetWindowPos(w.hwnd, HWND_TOPMOST, a.right + 8, a.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     }
     ShowWindow(w.hwnd, SW_SHOWNOACTIVATE);
+    // A screen reader speaks an alert although the keyboard stays where it was.
+    NotifyWinEvent(EVENT_SYSTEM_ALERT, w.hwnd, OBJID_CLIENT, CHILDID_SELF);
     return w.handle;
 }
 

@@ -43,6 +43,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
     w.hwnd = nullptr;
     if (hwnd) {
         if (w.marked) removeTooltip(hwnd);
+        forgetAccessible(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
         if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
@@ -126,6 +127,7 @@ Win32Ui::Win32Ui() : d_(std::make_unique<Impl>(*this)) {
 Win32Ui::~Win32Ui() {
     std::vector<Hwnd> windows = d_->table.topLevelWindows();
     for (Hwnd h : windows) d_->table.destroy(h);
+    d_->releaseAccessible();
     if (d_->tooltips) DestroyWindow(d_->tooltips);
     DeleteObject(d_->markBrush);
     if (d_->hintFont) DeleteObject(d_->hintFont);

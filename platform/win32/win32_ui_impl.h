@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <string_view>
 #include <string>
 
 #include "platform/common/own_edit.h"
@@ -17,6 +18,8 @@
 #include "platform/win32/win32_responder.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_ui.h"
+
+struct IAccPropServices;
 
 namespace ui {
 
@@ -76,6 +79,20 @@ struct Win32Ui::Impl : WindowHooks {
         WinMenu* menu = table.menus().get<WinMenu>(m);
         return menu ? menu->hmenu : nullptr;
     }
+
+    // --- what assistive technology is told (win32_accessible.cpp) ---
+    struct AccessibleTexts {
+        std::wstring name, description;
+    };
+    std::map<HWND, AccessibleTexts> accessibleTexts;  // every control given a text
+    bool accessibilityAsked = false;                  // a client asked for an accessible object
+    IAccPropServices* propServices = nullptr;         // made then, if the system has it
+    void setAccessibleText(Hwnd h, bool name, std::string_view text);
+    void annotate(HWND hwnd, bool name, const std::wstring& text);
+    // WM_GETOBJECT came to one of our windows: the texts are given to the system now.
+    void accessibleObjectAsked();
+    void forgetAccessible(HWND hwnd);
+    void releaseAccessible();  // when the back end goes, its windows gone before
 
     // --- WindowHooks (win32_ui.cpp) ---
     bool windowAlive(const WindowRecord& w) const override {

@@ -54,6 +54,9 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     WinWindow* w = window(h);
     if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_GETOBJECT:
+        accessibleObjectAsked();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
@@ -150,6 +153,7 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     const Hwnd h = handleOf(hwnd);
     WinWindow* w = window(h);
     WNDPROC base = w ? w->editProc : reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"CalcByQuorEdit"));
+    if (message == WM_GETOBJECT) accessibleObjectAsked();
     if (w && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
         if (shortcutKey(hwnd, key)) return 0;

@@ -58,6 +58,22 @@ public:
     virtual std::optional<std::string> mark(ui::Hwnd control) = 0;
     // How that mark is drawn, as a person tells it: nothing when the control shows none.
     virtual std::optional<ui::MarkKind> markKind(ui::Hwnd control) = 0;
+    // What a screen reader reads of a control, asked as a screen reader asks it.
+    virtual std::string accessibleName(ui::Hwnd control) = 0;
+    virtual std::string accessibleDescription(ui::Hwnd control) = 0;
+    // False where the names and descriptions given cannot be read back as a screen
+    // reader would read them: Wine's oleacc takes Dynamic Annotation and drops it, and
+    // reads only the texts of labels and buttons.
+    virtual bool readsGivenTexts() { return true; }
+    // What assistive technology was told since the last call, oldest first; nothing
+    // where the test cannot listen as assistive technology does (Qt's offscreen
+    // platform has no accessibility bridge: tests/x11/screen_reader.sh listens there).
+    struct Told {
+        enum Kind { ValueChanged, Alert } kind = ValueChanged;
+        ui::Hwnd control = 0;
+        friend bool operator==(const Told&, const Told&) = default;
+    };
+    virtual std::optional<std::vector<Told>> takeTold() = 0;
     // Lets pending window-system events run.
     virtual void settle() {}
     // Lets the message loop run for ms milliseconds (the in-memory back end's clock
@@ -71,6 +87,9 @@ struct BackendFactory {
 };
 
 inline void PrintTo(const BackendFactory& f, std::ostream* os) { *os << f.name; }
+inline void PrintTo(const Backend::Told& t, std::ostream* os) {
+    *os << (t.kind == Backend::Told::Alert ? "alert on " : "value change of ") << t.control;
+}
 
 // The back ends this test program holds to the contract.
 std::vector<BackendFactory> contractBackends();

@@ -322,6 +322,58 @@ TEST_P(UiContract, AHintLooksOtherwiseThanANotUsedMarkAndIsLooksOnlyToo) {
     EXPECT_TRUE(proc.commands.empty()) << "marks notify nobody";
 }
 
+// A screen reader hears a label or a button by its text until it is given a name, a
+// box by the name it is given, and a control's description after it; none of it is a
+// change of text. A value that changes and a notice that comes are told as they happen.
+TEST_P(UiContract, AssistiveTechnologyHearsNamesDescriptionsValueChangesAndAlerts) {
+    const Hwnd result = makeEdit(18, ES_READONLY);
+    const Hwnd label = ui->createControl(ControlClass::Static, "Fixed-2", WS_CHILD | WS_VISIBLE, {195, 55, 90, 20},
+                                         window, 4);
+    const Hwnd button = ui->createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE, {195, 110, 90, 25},
+                                          window, 3);
+    backend->settle();
+    EXPECT_EQ(backend->accessibleName(label), "Fixed-2");
+    EXPECT_EQ(backend->accessibleName(button), "Clear");
+
+    ui->setAccessibleName(input, "Input");
+    ui->setAccessibleName(result, "Answer");
+    ui->setAccessibleName(button, "Clear (Ctrl+L)");
+    ui->setText(label, "Extended-2");
+    ui->setAccessibleDescription(input, "Not used: \",5\"");
+    backend->settle();
+    EXPECT_EQ(backend->accessibleName(label), "Extended-2");
+    if (backend->readsGivenTexts()) {
+        EXPECT_EQ(backend->accessibleName(input), "Input");
+        EXPECT_EQ(backend->accessibleName(result), "Answer");
+        EXPECT_EQ(backend->accessibleName(button), "Clear (Ctrl+L)");
+        EXPECT_EQ(backend->accessibleDescription(input), "Not used: \",5\"");
+    }
+    ui->setAccessibleName(button, "");
+    ui->setAccessibleDescription(input, "");
+    backend->settle();
+    EXPECT_EQ(backend->accessibleName(button), "Clear");
+    EXPECT_EQ(backend->accessibleDescription(input), "");
+    if (backend->readsGivenTexts()) {
+        EXPECT_EQ(backend->accessibleName(input), "Input");
+    }
+    EXPECT_EQ(ui->getText(input), "");
+    EXPECT_TRUE(proc.commands.empty());
+
+    backend->takeTold();
+    ui->setText(result, "17.00");
+    ui->notifyValueChanged(result);
+    const Hwnd notice = ui->showNotice("The argument must be between -1 and +1.", "Inverse sine Error", MB_OK);
+    using Told = Backend::Told;
+    if (const auto told = backend->takeTold()) {
+        EXPECT_EQ(*told, std::vector<Told>({{Told::ValueChanged, result}, {Told::Alert, notice}}));
+    }
+    ui->closeNotice(notice);
+
+    ui->setAccessibleName(0, "nothing");
+    ui->setAccessibleDescription(0, "nothing");
+    ui->notifyValueChanged(0);
+}
+
 TEST_P(UiContract, AReadOnlyBoxOnlyCopies) {
     const Hwnd result = makeEdit(18, ES_READONLY, "14.00");
     backend->type(result, "9");

@@ -45,6 +45,16 @@ public:
     void pasteKeys(ui::Hwnd box) override { ui_.paste(box); }
     std::optional<std::string> mark(ui::Hwnd control) override { return ui_.mark(control); }
     std::optional<ui::MarkKind> markKind(ui::Hwnd control) override { return ui_.markKind(control); }
+    std::string accessibleName(ui::Hwnd control) override { return ui_.accessibleName(control); }
+    std::string accessibleDescription(ui::Hwnd control) override { return ui_.accessibleDescription(control); }
+    std::optional<std::vector<Told>> takeTold() override {
+        std::vector<Told> out;
+        for (const auto& e : ui_.accessibleEvents())
+            out.push_back({e.kind == ui::HeadlessUi::AccessibleEvent::Alert ? Told::Alert : Told::ValueChanged,
+                           e.control});
+        ui_.forgetAccessibleEvents();
+        return out;
+    }
 
 private:
     ui::HeadlessUi ui_;

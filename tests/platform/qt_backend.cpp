@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -140,6 +141,14 @@ public:
         if (w->font().italic() && text.blue() > text.red() + 40) return ui::MarkKind::Hint;
         return std::nullopt;
     }
+    // Through Qt's accessibility layer, as its platform bridges (AT-SPI) read it.
+    std::string accessibleName(ui::Hwnd control) override { return accessibleText(control, QAccessible::Name); }
+    std::string accessibleDescription(ui::Hwnd control) override {
+        return accessibleText(control, QAccessible::Description);
+    }
+    // Qt hands an event to a listener only while a platform bridge is active, and the
+    // offscreen platform has none.
+    std::optional<std::vector<Told>> takeTold() override { return std::nullopt; }
     void settle() override {
         // An activation can answer another one, a turn later.
         for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
@@ -148,6 +157,11 @@ public:
 
 private:
     QLineEdit* lineEdit(ui::Hwnd h) { return qobject_cast<QLineEdit*>(ui_.widget(h)); }
+    std::string accessibleText(ui::Hwnd h, QAccessible::Text which) {
+        QWidget* w = ui_.widget(h);
+        QAccessibleInterface* iface = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+        return iface ? iface->text(which).toStdString() : std::string();
+    }
     ui::QtUi ui_;
 };
 

@@ -12,6 +12,7 @@
 #endif
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 #include <vector>
@@ -207,6 +208,25 @@ public:
                 DispatchMessageW(&msg);
             }
     }
+    // As a screen reader asks: the control's accessible object, through oleacc.
+    std::string accessibleName(ui::Hwnd control) override { return accessibleText(control, true); }
+    std::string accessibleDescription(ui::Hwnd control) override { return accessibleText(control, false); }
+    bool readsGivenTexts() override {
+        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+    }
+    // The WinEvents the system passed to a hook of this thread.
+    std::optional<std::vector<Told>> takeTold() override {
+        settle();
+        std::vector<Told> out;
+        for (const auto& [event, hwnd] : events()) {
+            const ui::Hwnd h = ui_.handleOf(hwnd);
+            if (event == EVENT_SYSTEM_ALERT) out.push_back({Told::Alert, h});
+            if (event == EVENT_OBJECT_VALUECHANGE && h) out.push_back({Told::ValueChanged, h});
+        }
+        events().clear();
+        return out;
+    }
     void passTime(int ms) override {
         const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
         while (static_cast<int>(until - GetTickCount()) > 0) {
@@ -233,6 +253,41 @@ private:
         SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     }
     HWND native(ui::Hwnd h) { return static_cast<HWND>(ui_.nativeWindow(h)); }
+    std::string accessibleText(ui::Hwnd control, bool name) {
+        IAccessible* acc = nullptr;
+        if (FAILED(AccessibleObjectFromWindow(native(control), static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                              reinterpret_cast<void**>(&acc))) ||
+            !acc)
+            return {};
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR text = nullptr;
+        const HRESULT hr = name ? acc->get_accName(self, &text) : acc->get_accDescription(self, &text);
+        acc->Release();
+        std::string out = SUCCEEDED(hr) && text ? wide_text::utf8(text) : std::string();
+        SysFreeString(text);
+        return out;
+    }
+    static std::vector<std::pair<DWORD, HWND>>& events() {
+        static std::vector<std::pair<DWORD, HWND>> list;
+        return list;
+    }
+    static void CALLBACK heard(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+        events().emplace_back(event, hwnd);
+    }
+    struct Listening {
+        Listening() {
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            hook = SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_OBJECT_VALUECHANGE, nullptr, &heard,
+                                   GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+            events().clear();
+        }
+        ~Listening() {
+            if (hook) UnhookWinEvent(hook);
+        }
+        HWINEVENTHOOK hook = nullptr;
+    } listening_;
     static bool isEdit(HWND hwnd) {
         wchar_t name[16] = {};
         GetClassNameW(hwnd, name, 16);
