@@ -301,7 +301,7 @@ void TopWindow::layoutChildren() {
 bool TopWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
         table_.activated(h_, e->type() == QEvent::WindowActivate);
-    if (e->type() == QEvent::ApplicationPaletteChange) {
+    if (e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::PaletteChange) {
         // Once every widget has taken the new palette on.
         QMetaObject::invokeMethod(
             this,
