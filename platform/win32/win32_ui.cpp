@@ -143,7 +143,7 @@ Hwnd Win32Ui::handleOf(void* native) const {
 Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
                            Rgb background) {
     WinWindow& w = d_->table.addWindow<WinWindow>(style, owner, proc, background);
-    w.brush = CreateSolidBrush(colour(background));
+    w.brush = CreateSolidBrush(d_->shownColour(background));
     w.hwnd = CreateWindowExW(0, WINDOW_CLASS, wide(title).c_str(), (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, outer.x,
                              outer.y, outer.w, outer.h, d_->hwndOf(owner), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!w.hwnd) {
@@ -151,6 +151,9 @@ Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect out
         return 0;
     }
     d_->handles[w.hwnd] = w.handle;
+    // The focus shows on every control from the start, not only after a key has been
+    // pressed, as the system would otherwise have it for a window opened by the mouse.
+    SendMessageW(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     return d_->table.created(w.handle, *this);
 }
 
@@ -178,6 +181,7 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
     }
     d_->handles[w->hwnd] = w->handle;
     SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
+    SendMessageW(w->hwnd, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     if (cls == ControlClass::Edit) {
         w->editProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Impl::editSubclassProc)));

@@ -15,9 +15,9 @@ namespace {
 
 class GdiPaint : public PaintContext {
 public:
-    explicit GdiPaint(HDC dc) : dc_(dc) {}
+    GdiPaint(HDC dc, const Win32Ui::Impl& ui) : dc_(dc), ui_(ui) {}
     void fillRect(Rect r, Rgb c) override {
-        HBRUSH brush = CreateSolidBrush(colour(c));
+        HBRUSH brush = CreateSolidBrush(ui_.shownColour(c));
         RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
         FillRect(dc_, &rect, brush);
         DeleteObject(brush);
@@ -25,9 +25,60 @@ public:
 
 private:
     HDC dc_;
+    const Win32Ui::Impl& ui_;
 };
 
+Rgb rgbOf(COLORREF c) {
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
 }  // namespace
+
+// --- the desktop's colours ---
+
+DesktopLook Win32Ui::Impl::readLook() {
+    DesktopLook look;
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    look.highContrast =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    look.shade = shadeOf(rgbOf(GetSysColor(COLOR_WINDOWTEXT)), rgbOf(GetSysColor(COLOR_WINDOW)));
+    return look;
+}
+
+COLORREF Win32Ui::Impl::paint(Paint p) const {
+    if (!look.highContrast) return colour(paintColour(p, look.shade));
+    switch (p) {
+    case Paint::Sheet: return GetSysColor(COLOR_WINDOW);
+    case Paint::Panel: return GetSysColor(COLOR_BTNFACE);
+    case Paint::NotUsedFill: return GetSysColor(COLOR_HIGHLIGHT);
+    case Paint::NotUsedText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+    case Paint::FocusRing: return GetSysColor(COLOR_WINDOWTEXT);
+    }
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+COLORREF Win32Ui::Impl::shownColour(Rgb named) const {
+    if (!look.highContrast) return colour(shown(named, look.shade));
+    for (const PaintColours& row : PAINT_TABLE)
+        if (row.light == named) return paint(row.paint);
+    return GetSysColor(COLOR_WINDOW);
+}
+
+void Win32Ui::Impl::lookChanged() {
+    look = readLook();
+    if (HBRUSH fresh = CreateSolidBrush(paint(Paint::NotUsedFill))) {
+        DeleteObject(markBrush);
+        markBrush = fresh;
+    }
+    for (const auto& [h, rec] : table.records()) {
+        auto& w = static_cast<WinWindow&>(*rec);
+        if (!w.topLevel || !w.hwnd) continue;
+        if (w.brush) DeleteObject(w.brush);
+        w.brush = CreateSolidBrush(shownColour(w.background));
+        RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+}
 
 void Win32Ui::Impl::registerWindowClass() {
     WNDCLASSEXW cls{};
@@ -110,6 +161,13 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         KillTimer(hwnd, wParam);  // a timer fires once
         table.timerDue(h, static_cast<int>(wParam));
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        if (w->proc) lookChanged();  // once, from the main window; notices take the system's colours
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETHIGHCONTRAST && w->proc) lookChanged();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ENDSESSION:
         if (wParam) table.endSession();
         return 0;
@@ -122,8 +180,8 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(hwnd, &ps);
-        GdiPaint paint(dc);
-        if (w->proc) w->proc->onPaint(paint);
+        GdiPaint painter(dc, *this);
+        if (w->proc) w->proc->onPaint(painter);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -134,7 +192,8 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         LRESULT brush = 0;
         // Statics and read-only boxes stand on the window's colour.
         if (message == WM_CTLCOLORSTATIC && c && c->cls == ControlClass::Static && w->brush) {
-            SetBkColor(dc, colour(w->background));
+            SetBkColor(dc, shownColour(w->background));
+            if (look.shade == Shade::Dark || look.highContrast) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             brush = reinterpret_cast<LRESULT>(w->brush);
         } else {
             brush = DefWindowProcW(hwnd, message, wParam, lParam);
@@ -204,14 +263,18 @@ HFONT Win32Ui::Impl::markFont(bool hint) {
 
 LRESULT Win32Ui::Impl::markColours(const WinWindow& c, HDC dc, LRESULT brush) {
     if (c.markKind == MarkKind::NotUsed) {
-        SetBkColor(dc, NOT_USED_FILL);
-        SetTextColor(dc, NOT_USED_TEXT);
+        SetBkColor(dc, paint(Paint::NotUsedFill));
+        SetTextColor(dc, paint(Paint::NotUsedText));
         return reinterpret_cast<LRESULT>(markBrush);
     }
     // The hint's blue against the fill the box keeps: a light box gets the dark one.
-    const COLORREF fill = GetBkColor(dc);
-    const int lightness = (GetRValue(fill) * 299 + GetGValue(fill) * 587 + GetBValue(fill) * 114) / 1000;
-    SetTextColor(dc, lightness >= 128 ? HINT_TEXT_ON_LIGHT : HINT_TEXT_ON_DARK);
+    const Rgb fill = rgbOf(GetBkColor(dc));
+    Rgb ink = hintText(fill);
+    if (look.highContrast) {
+        ink = rgbOf(GetSysColor(COLOR_HOTLIGHT));
+        if (contrastRatio(ink, fill) < 4.5) ink = rgbOf(GetSysColor(COLOR_WINDOWTEXT));
+    }
+    SetTextColor(dc, colour(ink));
     return brush;
 }
 
