@@ -188,6 +188,11 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
         SetPropW(w->hwnd, L"CalcByQuorEdit", reinterpret_cast<HANDLE>(w->editProc));
         // The layer's limit, not the EDIT class's own (30,000 under Wine).
         if (!(style & ES_MULTILINE)) setMaxLength(w->handle, MAX_BOX_TEXT);
+    } else if (cls == ControlClass::Button) {
+        // For its focus ring alone.
+        w->editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Impl::editSubclassProc)));
+        SetPropW(w->hwnd, L"CalcByQuorEdit", reinterpret_cast<HANDLE>(w->editProc));
     }
     return w->handle;
 }

@@ -42,7 +42,7 @@ struct WinWindow : WindowRecord {
     HBRUSH brush = nullptr;  // the background ("band") colour of a top-level window
     HICON icon = nullptr;
     int maxLength = 0;
-    WNDPROC editProc = nullptr;  // the EDIT class's own procedure, under ours
+    WNDPROC editProc = nullptr;  // the EDIT or BUTTON class's own procedure, under ours
     std::wstring lastText;       // an edit's text as last notified: a key that changes nothing is no change
     HWND returnTo = nullptr;     // a notice: the window that had the keyboard when it came
     HWND returnFocus = nullptr;  // and the control in it
@@ -117,6 +117,11 @@ struct Win32Ui::Impl : WindowHooks {
     static LRESULT CALLBACK editSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The focus ring of a box or a button (under its class's procedure too): drawn over
+    // the control's outer edge, two pixels wide, while it has the keyboard, after the
+    // control drew itself with message, whose result is passed on.
+    LRESULT ringed(HWND hwnd, UINT message, LRESULT result);
+    void drawFocusRing(HWND hwnd);
 
     // A change of edit control h that the system reported: typing, cut, paste. A key
     // the box refused (it is full) changed nothing, whatever the system says.

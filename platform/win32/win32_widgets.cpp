@@ -209,6 +209,9 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     const Hwnd h = handleOf(hwnd);
     WinWindow* w = window(h);
     WNDPROC base = w ? w->editProc : reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"CalcByQuorEdit"));
+    if ((w && w->cls == ControlClass::Button) || message == WM_NCPAINT || message == WM_SETFOCUS ||
+        message == WM_KILLFOCUS)
+        return ringed(hwnd, message, CallWindowProcW(base, hwnd, message, wParam, lParam));
     if (w && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
         if (shortcutKey(hwnd, key)) return 0;
@@ -237,6 +240,40 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     return CallWindowProcW(base, hwnd, message, wParam, lParam);
+}
+
+LRESULT Win32Ui::Impl::ringed(HWND hwnd, UINT message, LRESULT result) {
+    switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+        break;
+    // What the control draws of itself: a box its edge, a button itself, also when it is
+    // pressed and let go outside its paint.
+    case WM_NCPAINT:
+    case WM_PAINT:
+    case BM_SETSTATE:
+    case WM_LBUTTONUP:
+    case WM_KEYUP:
+        if (GetFocus() == hwnd) drawFocusRing(hwnd);
+        break;
+    default: break;
+    }
+    return result;
+}
+
+void Win32Ui::Impl::drawFocusRing(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    HDC dc = GetWindowDC(hwnd);
+    HBRUSH ring = CreateSolidBrush(paint(Paint::FocusRing));
+    for (int i = 0; i < FOCUS_RING_WIDTH; ++i) {
+        FrameRect(dc, &r, ring);
+        InflateRect(&r, -1, -1);
+    }
+    DeleteObject(ring);
+    ReleaseDC(hwnd, dc);
 }
 
 void Win32Ui::Impl::systemChanged(Hwnd h) {

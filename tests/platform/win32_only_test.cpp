@@ -96,6 +96,41 @@ TEST(Win32BackEnd, AfterAMessageBoxTheKeyboardGoesBackToTheWindowThatHadIt) {
     ui.destroyWindow(main.window);
 }
 
+// The control that has the keyboard, a button as plainly as a box, wears a ring two
+// pixels wide over its outer edge; the one it left shows none.
+TEST(Win32BackEnd, AFocusRingGoesRoundTheControlThatHasTheKeyboard) {
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {40, 20, 300, 190}, 0,
+                                        &proc, {255, 255, 198});
+    const Hwnd input = ui.createControl(ControlClass::Edit, "12", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    const Hwnd button = ui.createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE, {195, 110, 90, 25},
+                                         window, 21);
+    ui.showWindow(window);
+    activateByHand(ui, window);
+    const COLORREF ring = RGB(0, 70, 170);
+    const auto framed = [&](Hwnd h) {
+        settle();
+        HWND hwnd = native(ui, h);
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const int w = r.right - r.left, ht = r.bottom - r.top;
+        HDC dc = GetWindowDC(hwnd);
+        bool all = true;
+        for (auto [x, y] : {std::pair{0, ht / 2}, {1, ht / 2}, {w / 2, 0}, {w / 2, ht - 2}, {w - 1, ht / 2}})
+            all = all && GetPixel(dc, x, y) == ring;
+        ReleaseDC(hwnd, dc);
+        return all;
+    };
+    ui.setFocus(input);
+    EXPECT_TRUE(framed(input));
+    EXPECT_FALSE(framed(button));
+    ui.setFocus(button);
+    EXPECT_TRUE(framed(button));
+    EXPECT_FALSE(framed(input));
+    ui.destroyWindow(window);
+}
+
 // The system's window colours, set for the test and put back after it.
 class SystemColours {
 public:
