@@ -163,7 +163,9 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
-        if (w->proc) lookChanged();  // once, from the main window; notices take the system's colours
+        // Told to every top-level window: each with a procedure remakes every brush, the
+        // same each time (the notices have none, and draw in the system's colours).
+        if (w->proc) lookChanged();
         return 0;
     case WM_SETTINGCHANGE:
         if (wParam == SPI_SETHIGHCONTRAST && w->proc) lookChanged();
