@@ -137,6 +137,9 @@ inline int dismissAnswer(std::uint32_t flags) {
 
 enum class ControlClass { Button, Static, Edit };
 
+// A colour as the light look names it. On a dark desktop palette a back end shows the
+// program's own colours (a window's background, a painted fill) as their dark variants,
+// and under Windows High Contrast as the system's; see platform/common/colour_scheme.h.
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
     friend bool operator==(Rgb, Rgb) = default;

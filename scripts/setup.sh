@@ -17,7 +17,7 @@ what=${1:-all}
 
 run_pkgs=(cmake g++ make qt6-base-dev zlib1g-dev)
 test_pkgs=(googletest libgtest-dev libgmock-dev libbenchmark-dev poppler-utils locales
-           fonts-dejavu-core clang-14 libclang-rt-14-dev xvfb xauth xdotool xclip imagemagick
+           fonts-dejavu-core clang-14 libclang-rt-14-dev xvfb xauth xdotool xclip imagemagick qt6ct
            desktop-file-utils appstream dpkg-dev file groff-base lintian shared-mime-info xdg-utils
            libglib2.0-bin at-spi2-core dbus-x11 python3-pyatspi gir1.2-atspi-2.0)
 windows_pkgs=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 fonts-wine cups-daemon cups-client

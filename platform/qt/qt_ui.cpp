@@ -203,6 +203,31 @@ QtUi::QtUi() : d_(std::make_unique<Impl>(*this)) {
             if (!d_->quitCode) d_->table.endSession();
         });
     }
+    // The ring goes round whichever of our controls has the keyboard.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QObject::connect(app, &QApplication::focusChanged, &d_->context, [](QWidget* old, QWidget* now) {
+            auto areaOf = [](QWidget* w) { return w ? dynamic_cast<ClientArea*>(w->parentWidget()) : nullptr; };
+            if (ClientArea* area = areaOf(old); area && area->ring()->target() == old) area->ring()->surround(nullptr);
+            if (ClientArea* area = areaOf(now)) area->ring()->surround(now);
+        });
+    }
+}
+
+void QtUi::Impl::restyle(Hwnd window) {
+    const QtWindow* top = find(window);
+    if (!top) return;
+    for (Hwnd h : top->children) {
+        QtWindow* r = find(h);
+        if (!r || !r->widget) continue;
+        QWidget* w = r->widget.data();
+        const QFont font = r->marked ? r->unmarked.font : w->font();
+        w->setPalette(QPalette());
+        applyFace(w, r->cls, r->style);
+        if (!r->marked) continue;
+        r->unmarked = {w->palette(), font};
+        const MarkLooks looks = markLooks(r->unmarked, r->markKind);
+        w->setPalette(looks.palette);
+    }
 }
 
 QtUi::~QtUi() {
@@ -231,6 +256,7 @@ Hwnd QtUi::createWindow(std::string_view title, std::uint32_t style, Rect outer,
     auto* w = new TopWindow(d_->table, h, d_->top(owner), topLevelFlags(style));
     r.widget = w;
     r.client = w->client();
+    w->paletteChanged = [d = d_.get(), h] { d->restyle(h); };
     d_->byWidget[w] = h;
     d_->byWidget[w->client()] = h;
     w->setWindowTitle(qs(title));

@@ -57,6 +57,8 @@ struct QtUi::Impl : WindowHooks {
     QPlainTextEdit* multiLine(Hwnd h);
     TopWindow* top(Hwnd h);
     Hwnd handleOf(const QWidget* w) const;
+    // The controls of top-level window h take the desktop's new palette on, their marks too.
+    void restyle(Hwnd h);
     // The rows of the window whose bar opens m follow its entries.
     void relayoutFor(Hmenu m);
 

@@ -53,6 +53,7 @@ QIcon iconOf(const Icon& icon) {
 namespace {
 
 QColor qc(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor shownColour(Rgb named) { return qc(shown(named, desktopShade())); }
 
 // The grey of the platform's dialog faces: statics and read-only boxes show it.
 QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
@@ -60,7 +61,7 @@ QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
 class QtPaintContext : public PaintContext {
 public:
     explicit QtPaintContext(QPainter& p) : p_(p) {}
-    void fillRect(Rect r, Rgb colour) override { p_.fillRect(QRect(r.x, r.y, r.w, r.h), qc(colour)); }
+    void fillRect(Rect r, Rgb colour) override { p_.fillRect(QRect(r.x, r.y, r.w, r.h), shownColour(colour)); }
 
 private:
     QPainter& p_;
@@ -197,13 +198,74 @@ private:
 
 }  // namespace
 
+Shade desktopShade() {
+    const QPalette pal = QApplication::palette();
+    return shadeOf(rgbOf(pal.color(QPalette::WindowText)), rgbOf(pal.color(QPalette::Window)));
+}
+
+Rgb rgbOf(const QColor& c) {
+    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+            static_cast<std::uint8_t>(c.blue())};
+}
+
+// --- the focus ring ---
+
+FocusRing::FocusRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void FocusRing::surround(QWidget* target) {
+    if (target_ == target) return follow();
+    if (target_) target_->removeEventFilter(this);
+    target_ = target;
+    if (target_) target_->installEventFilter(this);
+    follow();
+}
+
+void FocusRing::follow() {
+    if (!target_ || !target_->isVisible() || target_->parentWidget() != parentWidget()) {
+        hide();
+        return;
+    }
+    setGeometry(target_->geometry());
+    raise();  // over controls made after it
+    show();
+    update();
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == target_) {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide: follow(); break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+void FocusRing::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor ring = qc(paintColour(Paint::FocusRing, desktopShade()));
+    const int w = FOCUS_RING_WIDTH;
+    p.fillRect(0, 0, width(), w, ring);
+    p.fillRect(0, height() - w, width(), w, ring);
+    p.fillRect(0, w, w, height() - 2 * w, ring);
+    p.fillRect(width() - w, w, w, height() - 2 * w, ring);
+}
+
 // --- the top-level window ---
 
 void ClientArea::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const WindowRecord* r = table_.find(h_);
     if (!r) return;
-    p.fillRect(rect(), qc(r->background));
+    p.fillRect(rect(), shownColour(r->background));
     if (r->proc) {
         QtPaintContext pc(p);
         r->proc->onPaint(pc);
@@ -241,6 +303,16 @@ void TopWindow::layoutChildren() {
 bool TopWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)
         table_.activated(h_, e->type() == QEvent::WindowActivate);
+    if (e->type() == QEvent::ApplicationPaletteChange || e->type() == QEvent::PaletteChange) {
+        // Once every widget has taken the new palette on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (paletteChanged) paletteChanged();
+                client_->update();
+            },
+            Qt::QueuedConnection);
+    }
     return QWidget::event(e);
 }
 
@@ -319,12 +391,7 @@ QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<vo
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     e->setReadOnly((style & ES_READONLY) != 0);
     e->setMaxLength(MAX_BOX_TEXT);  // the layer's limit, whatever QLineEdit's own
-    if (style & ES_READONLY) {
-        // A read-only box shows the grey of a static, as the platform draws it.
-        QPalette pal = e->palette();
-        pal.setColor(QPalette::Base, buttonFace());
-        e->setPalette(pal);
-    }
+    applyFace(e, ControlClass::Edit, style);
     // Typing, and the box's own clipboard keys and context menu, edit through
     // textEdited, once per change; the back end's own writes are reported by itself.
     QObject::connect(e, &QLineEdit::textEdited, e, std::move(edited));
@@ -360,9 +427,7 @@ QWidget* makeStatic(QWidget* host, const ControlShape& shape) {
     }
     // Statics paint in the button face colour, so an empty thin one shows as a line.
     l->setAutoFillBackground(true);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::Window, buttonFace());
-    l->setPalette(pal);
+    applyFace(l, ControlClass::Static, style);
     const Rect r = shape.rect;
     if (shape.text.empty() && (r.h <= 2 || r.w <= 2) && !(style & WS_BORDER)) {
         l->setFrameShape(r.h <= 2 ? QFrame::HLine : QFrame::VLine);
@@ -382,18 +447,27 @@ QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void
     return b;
 }
 
+void applyFace(QWidget* w, ControlClass cls, std::uint32_t style) {
+    // A read-only box shows the grey of a static, as the platform draws it.
+    const bool face = cls == ControlClass::Static || (cls == ControlClass::Edit && (style & ES_READONLY));
+    if (!face) return;
+    QPalette pal = w->palette();
+    pal.setColor(cls == ControlClass::Static ? QPalette::Window : QPalette::Base, buttonFace());
+    w->setPalette(pal);
+}
+
 // --- the marks' looks ---
 
 MarkLooks markLooks(const MarkLooks& unmarked, MarkKind kind) {
     static constexpr QPalette::ColorRole TEXT_ROLES[] = {QPalette::Text, QPalette::WindowText, QPalette::ButtonText};
     MarkLooks looks = unmarked;
+    const Shade shade = desktopShade();
     if (kind == MarkKind::NotUsed) {
-        for (QPalette::ColorRole role : TEXT_ROLES) looks.palette.setColor(role, QColor(160, 0, 0));
+        for (QPalette::ColorRole role : TEXT_ROLES) looks.palette.setColor(role, qc(paintColour(Paint::NotUsedText, shade)));
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
-            looks.palette.setColor(role, QColor(255, 215, 215));
+            looks.palette.setColor(role, qc(paintColour(Paint::NotUsedFill, shade)));
     } else {
-        const bool darkBox = unmarked.palette.color(QPalette::Base).lightness() < 128;
-        const QColor blue = darkBox ? QColor(130, 180, 255) : QColor(0, 70, 170);
+        const QColor blue = qc(hintText(rgbOf(unmarked.palette.color(QPalette::Base))));
         for (QPalette::ColorRole role : TEXT_ROLES) looks.palette.setColor(role, blue);
         looks.font.setItalic(true);
     }

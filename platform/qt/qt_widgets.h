@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/colour_scheme.h"
 #include "platform/common/window_table.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui_ops.h"
@@ -34,10 +35,36 @@ Qt::WindowFlags topLevelFlags(std::uint32_t style);
 // The window icon, or a null icon for a picture that is not 32 by 32 with a palette.
 QIcon iconOf(const Icon& icon);
 
-// The client area: paints the background, then lets the window procedure paint.
+// The shade of the desktop's palette as it is now.
+Shade desktopShade();
+Rgb rgbOf(const QColor& c);
+
+// A frame round the control that has the keyboard, drawn over it just inside its edge,
+// so that the focus shows plainly on every control whatever the style draws of it. It
+// follows the control as it moves, and takes no clicks.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent);
+    // Round target (a child of this ring's parent), or hidden for null.
+    void surround(QWidget* target);
+    QWidget* target() const { return target_.data(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void follow();
+    QPointer<QWidget> target_;
+};
+
+// The client area: paints the background, then lets the window procedure paint; and
+// holds the focus ring of its controls.
 class ClientArea : public QWidget {
 public:
-    ClientArea(const WindowTable& table, Hwnd h, QWidget* parent) : QWidget(parent), table_(table), h_(h) {}
+    ClientArea(const WindowTable& table, Hwnd h, QWidget* parent)
+        : QWidget(parent), table_(table), h_(h), ring_(new FocusRing(this)) {}
+    FocusRing* ring() const { return ring_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -46,6 +73,7 @@ protected:
 private:
     const WindowTable& table_;
     Hwnd h_;
+    FocusRing* ring_;
 };
 
 class TopWindow : public QWidget {
@@ -57,6 +85,8 @@ public:
     void setBar(QMenuBar* bar);
     void menuChanged();
     void layoutChildren();
+    // Told when the desktop's palette changed, after Qt has passed it on.
+    std::function<void()> paletteChanged;
 
 protected:
     void resizeEvent(QResizeEvent*) override { layoutChildren(); }
@@ -102,12 +132,15 @@ QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<vo
 QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlShape& shape);
 QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);
+// Statics and read-only boxes show the platform's grey of dialog faces: set again when
+// the desktop's palette changes.
+void applyFace(QWidget* w, ControlClass cls, std::uint32_t style);
 
 // How a mark shows (see MarkKind), on a control whose looks without it are unmarked:
-// a not-used mark fills the box in pale red under dark red text, whatever the
-// palette; a hint keeps the box's own fill and writes its text in italics, in a blue
-// that stands out from that fill, dark on a light box and light on a dark one. Each
-// text keeps a contrast of 4.5:1 or more with what it stands on.
+// a not-used mark fills the box in pale red under dark red text (deep red under light
+// red on a dark desktop); a hint keeps the box's own fill and writes its text in
+// italics, in a blue that stands out from that fill, dark on a light box and light on a
+// dark one. Each text keeps a contrast of 4.5:1 or more with what it stands on.
 struct MarkLooks {
     QPalette palette;
     QFont font;

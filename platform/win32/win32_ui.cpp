@@ -149,7 +149,7 @@ Hwnd Win32Ui::handleOf(void* native) const {
 Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect outer, Hwnd owner, WindowProc* proc,
                            Rgb background) {
     WinWindow& w = d_->table.addWindow<WinWindow>(style, owner, proc, background);
-    w.brush = CreateSolidBrush(colour(background));
+    w.brush = CreateSolidBrush(d_->shownColour(background));
     w.hwnd = CreateWindowExW(0, WINDOW_CLASS, wide(title).c_str(), (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, outer.x,
                              outer.y, outer.w, outer.h, d_->hwndOf(owner), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!w.hwnd) {
@@ -157,6 +157,9 @@ Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect out
         return 0;
     }
     d_->handles[w.hwnd] = w.handle;
+    // The focus shows on every control from the start, not only after a key has been
+    // pressed, as the system would otherwise have it for a window opened by the mouse.
+    SendMessageW(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     return d_->table.created(w.handle, *this);
 }
 
@@ -184,12 +187,18 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
     }
     d_->handles[w->hwnd] = w->handle;
     SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
+    SendMessageW(w->hwnd, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     if (cls == ControlClass::Edit) {
         w->editProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Impl::editSubclassProc)));
         SetPropW(w->hwnd, L"CalcByQuorEdit", reinterpret_cast<HANDLE>(w->editProc));
         // The layer's limit, not the EDIT class's own (30,000 under Wine).
         if (!(style & ES_MULTILINE)) setMaxLength(w->handle, MAX_BOX_TEXT);
+    } else if (cls == ControlClass::Button) {
+        // For its focus ring alone.
+        w->editProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(w->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Impl::editSubclassProc)));
+        SetPropW(w->hwnd, L"CalcByQuorEdit", reinterpret_cast<HANDLE>(w->editProc));
     }
     return w->handle;
 }

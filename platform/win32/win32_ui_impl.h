@@ -13,6 +13,7 @@
 #include <string_view>
 #include <string>
 
+#include "platform/common/colour_scheme.h"
 #include "platform/common/own_edit.h"
 #include "platform/common/window_table.h"
 #include "platform/win32/win32_responder.h"
@@ -26,20 +27,25 @@ namespace ui {
 inline constexpr wchar_t WINDOW_CLASS[] = L"CalcByQuorWindow";
 inline constexpr UINT_PTR NOTICE_OK_ID = 1;
 // The marks' looks (see MarkKind): a not-used mark fills the box in pale red under dark
-// red text; a hint keeps the box's fill and writes its text in blue italics, dark blue
-// on a light box and light blue on a dark one (a high-contrast scheme). Every text keeps
-// a contrast of 4.5:1 or more with what it stands on.
-inline constexpr COLORREF NOT_USED_FILL = RGB(255, 215, 215);
-inline constexpr COLORREF NOT_USED_TEXT = RGB(160, 0, 0);
-inline constexpr COLORREF HINT_TEXT_ON_LIGHT = RGB(0, 70, 170);
-inline constexpr COLORREF HINT_TEXT_ON_DARK = RGB(130, 180, 255);
+// red text (deep red under light red on a dark desktop); a hint keeps the box's fill and
+// writes its text in blue italics, dark blue on a light box and light blue on a dark
+// one. Every text keeps a contrast of 4.5:1 or more with what it stands on.
+//
+// The desktop's colours decide the shade (colour_scheme.h). With High Contrast on,
+// every colour is the system's own: the sheet and the help windows the window colour,
+// the band the dialog face, a not-used mark the selection's colours, a hint the
+// hyperlink colour where it stands out from the box, the window text where not.
+struct DesktopLook {
+    Shade shade = Shade::Light;
+    bool highContrast = false;
+};
 
 struct WinWindow : WindowRecord {
     HWND hwnd = nullptr;
     HBRUSH brush = nullptr;  // the background ("band") colour of a top-level window
     HICON icon = nullptr;
     int maxLength = 0;
-    WNDPROC editProc = nullptr;  // the EDIT class's own procedure, under ours
+    WNDPROC editProc = nullptr;  // the EDIT or BUTTON class's own procedure, under ours
     std::wstring lastText;       // an edit's text as last notified: a key that changes nothing is no change
     HWND returnTo = nullptr;     // a notice: the window that had the keyboard when it came
     HWND returnFocus = nullptr;  // and the control in it
@@ -59,7 +65,8 @@ struct Win32Ui::Impl : WindowHooks {
     std::map<HWND, Hwnd> handles;
     int ownWrites = 0;  // OwnEdits alive: the system's EN_CHANGE then is not typing
     HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HBRUSH markBrush = CreateSolidBrush(NOT_USED_FILL);
+    DesktopLook look = readLook();
+    HBRUSH markBrush = CreateSolidBrush(paint(Paint::NotUsedFill));
     HFONT hintFont = nullptr;  // the italic of font, made at the first hint
     HWND tooltips = nullptr;  // one tooltip window for every mark
 
@@ -110,6 +117,15 @@ struct Win32Ui::Impl : WindowHooks {
     // Sets an edit control's text without the system's notification counting.
     void writeQuietly(WinWindow& w, const std::wstring& text);
 
+    // --- the desktop's colours (win32_widgets.cpp) ---
+    static DesktopLook readLook();
+    COLORREF paint(Paint p) const;
+    // A colour the program names in its light look, as the desktop shows it.
+    COLORREF shownColour(Rgb named) const;
+    // The system's colours or its High Contrast setting changed: every brush is made
+    // again and every window painted again.
+    void lookChanged();
+
     // --- the window procedures (win32_widgets.cpp) ---
     // The class of the top-level windows and the notices, with topLevelProc.
     static void registerWindowClass();
@@ -120,6 +136,11 @@ struct Win32Ui::Impl : WindowHooks {
     LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // The box's own menu with the items setContextItems gave it (WM_CONTEXTMENU).
     LRESULT boxMenu(HWND hwnd, Hwnd h, LPARAM lParam);
+    // The focus ring of a box or a button (under its class's procedure too): drawn over
+    // the control's outer edge, two pixels wide, while it has the keyboard, after the
+    // control drew itself with message, whose result is passed on.
+    LRESULT ringed(HWND hwnd, UINT message, LRESULT result);
+    void drawFocusRing(HWND hwnd);
 
     // A change of edit control h that the system reported: typing, cut, paste. A key
     // the box refused (it is full) changed nothing, whatever the system says.

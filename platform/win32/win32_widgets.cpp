@@ -15,9 +15,9 @@ namespace {
 
 class GdiPaint : public PaintContext {
 public:
-    explicit GdiPaint(HDC dc) : dc_(dc) {}
+    GdiPaint(HDC dc, const Win32Ui::Impl& ui) : dc_(dc), ui_(ui) {}
     void fillRect(Rect r, Rgb c) override {
-        HBRUSH brush = CreateSolidBrush(colour(c));
+        HBRUSH brush = CreateSolidBrush(ui_.shownColour(c));
         RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
         FillRect(dc_, &rect, brush);
         DeleteObject(brush);
@@ -25,9 +25,60 @@ public:
 
 private:
     HDC dc_;
+    const Win32Ui::Impl& ui_;
 };
 
+Rgb rgbOf(COLORREF c) {
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
 }  // namespace
+
+// --- the desktop's colours ---
+
+DesktopLook Win32Ui::Impl::readLook() {
+    DesktopLook look;
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    look.highContrast =
+        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    look.shade = shadeOf(rgbOf(GetSysColor(COLOR_WINDOWTEXT)), rgbOf(GetSysColor(COLOR_WINDOW)));
+    return look;
+}
+
+COLORREF Win32Ui::Impl::paint(Paint p) const {
+    if (!look.highContrast) return colour(paintColour(p, look.shade));
+    switch (p) {
+    case Paint::Sheet: return GetSysColor(COLOR_WINDOW);
+    case Paint::Panel: return GetSysColor(COLOR_BTNFACE);
+    case Paint::NotUsedFill: return GetSysColor(COLOR_HIGHLIGHT);
+    case Paint::NotUsedText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+    case Paint::FocusRing: return GetSysColor(COLOR_WINDOWTEXT);
+    }
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+COLORREF Win32Ui::Impl::shownColour(Rgb named) const {
+    if (!look.highContrast) return colour(shown(named, look.shade));
+    for (const PaintColours& row : PAINT_TABLE)
+        if (row.light == named) return paint(row.paint);
+    return GetSysColor(COLOR_WINDOW);
+}
+
+void Win32Ui::Impl::lookChanged() {
+    look = readLook();
+    if (HBRUSH fresh = CreateSolidBrush(paint(Paint::NotUsedFill))) {
+        DeleteObject(markBrush);
+        markBrush = fresh;
+    }
+    for (const auto& [h, rec] : table.records()) {
+        auto& w = static_cast<WinWindow&>(*rec);
+        if (!w.topLevel || !w.hwnd) continue;
+        if (w.brush) DeleteObject(w.brush);
+        w.brush = CreateSolidBrush(shownColour(w.background));
+        RedrawWindow(w.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+    }
+}
 
 void Win32Ui::Impl::registerWindowClass() {
     WNDCLASSEXW cls{};
@@ -113,6 +164,15 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         KillTimer(hwnd, wParam);  // a timer fires once
         table.timerDue(h, static_cast<int>(wParam));
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // Told to every top-level window: each with a procedure remakes every brush, the
+        // same each time (the notices have none, and draw in the system's colours).
+        if (w->proc) lookChanged();
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETHIGHCONTRAST && w->proc) lookChanged();
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_ENDSESSION:
         if (wParam) table.endSession();
         return 0;
@@ -125,8 +185,8 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(hwnd, &ps);
-        GdiPaint paint(dc);
-        if (w->proc) w->proc->onPaint(paint);
+        GdiPaint painter(dc, *this);
+        if (w->proc) w->proc->onPaint(painter);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -137,7 +197,8 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         LRESULT brush = 0;
         // Statics and read-only boxes stand on the window's colour.
         if (message == WM_CTLCOLORSTATIC && c && c->cls == ControlClass::Static && w->brush) {
-            SetBkColor(dc, colour(w->background));
+            SetBkColor(dc, shownColour(w->background));
+            if (look.shade == Shade::Dark || look.highContrast) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             brush = reinterpret_cast<LRESULT>(w->brush);
         } else {
             brush = DefWindowProcW(hwnd, message, wParam, lParam);
@@ -154,6 +215,9 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     WinWindow* w = window(h);
     WNDPROC base = w ? w->editProc : reinterpret_cast<WNDPROC>(GetPropW(hwnd, L"CalcByQuorEdit"));
     if (message == WM_GETOBJECT) accessibleObjectAsked();
+    if ((w && w->cls == ControlClass::Button) || message == WM_NCPAINT || message == WM_SETFOCUS ||
+        message == WM_KILLFOCUS)
+        return ringed(hwnd, message, CallWindowProcW(base, hwnd, message, wParam, lParam));
     if (w && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
         if (shortcutKey(hwnd, key)) return 0;
@@ -185,6 +249,40 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return CallWindowProcW(base, hwnd, message, wParam, lParam);
 }
 
+LRESULT Win32Ui::Impl::ringed(HWND hwnd, UINT message, LRESULT result) {
+    switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+        break;
+    // What the control draws of itself: a box its edge, a button itself, also when it is
+    // pressed and let go outside its paint.
+    case WM_NCPAINT:
+    case WM_PAINT:
+    case BM_SETSTATE:
+    case WM_LBUTTONUP:
+    case WM_KEYUP:
+        if (GetFocus() == hwnd) drawFocusRing(hwnd);
+        break;
+    default: break;
+    }
+    return result;
+}
+
+void Win32Ui::Impl::drawFocusRing(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    HDC dc = GetWindowDC(hwnd);
+    HBRUSH ring = CreateSolidBrush(paint(Paint::FocusRing));
+    for (int i = 0; i < FOCUS_RING_WIDTH; ++i) {
+        FrameRect(dc, &r, ring);
+        InflateRect(&r, -1, -1);
+    }
+    DeleteObject(ring);
+    ReleaseDC(hwnd, dc);
+}
+
 void Win32Ui::Impl::systemChanged(Hwnd h) {
     WinWindow* w = window(h);
     if (ownWrites != 0 || !w) return;
@@ -209,14 +307,18 @@ HFONT Win32Ui::Impl::markFont(bool hint) {
 
 LRESULT Win32Ui::Impl::markColours(const WinWindow& c, HDC dc, LRESULT brush) {
     if (c.markKind == MarkKind::NotUsed) {
-        SetBkColor(dc, NOT_USED_FILL);
-        SetTextColor(dc, NOT_USED_TEXT);
+        SetBkColor(dc, paint(Paint::NotUsedFill));
+        SetTextColor(dc, paint(Paint::NotUsedText));
         return reinterpret_cast<LRESULT>(markBrush);
     }
     // The hint's blue against the fill the box keeps: a light box gets the dark one.
-    const COLORREF fill = GetBkColor(dc);
-    const int lightness = (GetRValue(fill) * 299 + GetGValue(fill) * 587 + GetBValue(fill) * 114) / 1000;
-    SetTextColor(dc, lightness >= 128 ? HINT_TEXT_ON_LIGHT : HINT_TEXT_ON_DARK);
+    const Rgb fill = rgbOf(GetBkColor(dc));
+    Rgb ink = hintText(fill);
+    if (look.highContrast) {
+        ink = rgbOf(GetSysColor(COLOR_HOTLIGHT));
+        if (contrastRatio(ink, fill) < 4.5) ink = rgbOf(GetSysColor(COLOR_WINDOWTEXT));
+    }
+    SetTextColor(dc, colour(ink));
     return brush;
 }
 

@@ -597,6 +597,94 @@ TEST_F(QtBackEnd, ANotUsedMarkAndAHintAreToldApartInALightAndADarkPalette) {
     QCoreApplication::processEvents();
 }
 
+// A dark desktop palette as the dark themes have it: light text on near-black.
+QPalette darkPalette() {
+    QPalette dark = QApplication::palette();
+    for (auto [role, colour] : {std::pair{QPalette::Base, QColor(61, 61, 61)}, {QPalette::Window, QColor(34, 32, 32)},
+                                {QPalette::Button, QColor(66, 66, 69)}, {QPalette::Text, QColor(255, 255, 255)},
+                                {QPalette::WindowText, QColor(255, 255, 255)},
+                                {QPalette::ButtonText, QColor(255, 255, 255)}})
+        dark.setColor(role, colour);
+    return dark;
+}
+
+// The sheet, the band, a mark and a read-only box follow the desktop's palette when it
+// changes while the window is open: dark fills on a dark palette, and exactly the light
+// look again when the palette is light once more.
+TEST_F(QtBackEnd, TheWindowFollowsThePaletteFromLightToDarkAndBack) {
+    proc.paint = [](PaintContext& pc) { pc.fillRect({187, 20, 113, 800}, {203, 232, 255}); };
+    const Hwnd marked = qt.createControl(ControlClass::Edit, "$4.00", EDIT_STYLE, {15, 55, 165, 20}, window, 13);
+    qt.createControl(ControlClass::Edit, "4.00", EDIT_STYLE | ES_READONLY, {15, 117, 165, 20}, window, 14);
+    qt.setMark(marked, "Not used", MarkKind::NotUsed);
+    const QPalette light = QApplication::palette();
+    struct Look {
+        QColor sheet, band, mark, answer;
+    };
+    const auto look = [&] {
+        // The window takes the palette on, then its controls after it.
+        for (int turn = 0; turn < 2; ++turn) QCoreApplication::processEvents();
+        const QImage img = qt.clientArea(window)->grab().toImage();
+        return Look{img.pixel(5, 100), img.pixel(250, 110), img.pixel(15 + 8, 55 + 10), img.pixel(15 + 8, 117 + 10)};
+    };
+    const Look before = look();
+    EXPECT_EQ(before.sheet, QColor(255, 255, 198));
+    EXPECT_EQ(before.band, QColor(203, 232, 255));
+    EXPECT_EQ(before.mark, QColor(255, 215, 215));
+
+    QApplication::setPalette(darkPalette());
+    const Look dark = look();
+    EXPECT_EQ(dark.sheet, QColor(46, 44, 18));
+    EXPECT_EQ(dark.band, QColor(20, 42, 66));
+    EXPECT_EQ(dark.mark, QColor(92, 22, 22));
+    EXPECT_EQ(qt.widget(marked)->palette().color(QPalette::Text), QColor(255, 170, 170));
+    EXPECT_EQ(dark.answer, QColor(66, 66, 69)) << "a read-only box keeps the face of the palette in force";
+
+    QApplication::setPalette(light);
+    const Look after = look();
+    EXPECT_EQ(after.sheet, before.sheet);
+    EXPECT_EQ(after.band, before.band);
+    EXPECT_EQ(after.mark, before.mark);
+    EXPECT_EQ(after.answer, before.answer);
+    EXPECT_EQ(qt.widget(marked)->palette().color(QPalette::Text), QColor(160, 0, 0));
+}
+
+// The control that has the keyboard wears a ring two pixels wide round its edge, a
+// button as plainly as a box; it goes with the focus and moves with its control.
+TEST_F(QtBackEnd, AFocusRingGoesRoundTheControlThatHasTheKeyboard) {
+    const Hwnd button = qt.createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE,
+                                         {195, 110, 90, 25}, window, 21);
+    const QColor ring(0, 70, 170);
+    const QPalette light = QApplication::palette();
+    const auto framed = [&](Rect r) {
+        const QImage img = qt.clientArea(window)->grab().toImage();
+        for (auto [x, y] : {std::pair{r.x, r.y + r.h / 2}, {r.x + 1, r.y + r.h / 2}, {r.x + r.w / 2, r.y},
+                            {r.x + r.w / 2, r.y + r.h - 2}, {r.x + r.w - 1, r.y + r.h / 2}})
+            if (QColor(img.pixel(x, y)) != ring) return false;
+        return QColor(img.pixel(r.x + 2, r.y + r.h / 2)) != ring;
+    };
+    qt.setFocus(input);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(framed({15, 95, 165, 20}));
+    EXPECT_FALSE(framed({195, 110, 90, 25}));
+
+    qt.setFocus(button);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(framed({195, 110, 90, 25}));
+    EXPECT_FALSE(framed({15, 95, 165, 20}));
+
+    qt.setFocus(input);
+    qt.moveWindow(input, {15, 115, 165, 20});  // as the input goes down when a term pops
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(framed({15, 115, 165, 20}));
+
+    QApplication::setPalette(darkPalette());
+    QCoreApplication::processEvents();
+    const QImage img = qt.clientArea(window)->grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(15, 125)), QColor(255, 204, 0)) << "the dark palette's ring";
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+}
+
 TEST_F(QtBackEnd, ClosingTheWindowAsksItsProcedure) {
     proc.keepOnClose = true;
     qt.widget(window)->close();

@@ -1,5 +1,5 @@
 // What only the Win32 back end can show: its real message boxes, answered as a person
-// answers them, and where the keyboard goes after one.
+// answers them, and where the keyboard goes after one; the system's colours followed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +94,138 @@ TEST(Win32BackEnd, AfterAMessageBoxTheKeyboardGoesBackToTheWindowThatHadIt) {
     }
     ui.destroyWindow(instructions);
     ui.destroyWindow(main.window);
+}
+
+// The control that has the keyboard, a button as plainly as a box, wears a ring two
+// pixels wide over its outer edge; the one it left shows none.
+TEST(Win32BackEnd, AFocusRingGoesRoundTheControlThatHasTheKeyboard) {
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {40, 20, 300, 190}, 0,
+                                        &proc, {255, 255, 198});
+    const Hwnd input = ui.createControl(ControlClass::Edit, "12", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    const Hwnd button = ui.createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE, {195, 110, 90, 25},
+                                         window, 21);
+    ui.showWindow(window);
+    activateByHand(ui, window);
+    const COLORREF ring = RGB(0, 70, 170);
+    const auto framed = [&](Hwnd h) {
+        settle();
+        HWND hwnd = native(ui, h);
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        const int w = r.right - r.left, ht = r.bottom - r.top;
+        HDC dc = GetWindowDC(hwnd);
+        bool all = true;
+        for (auto [x, y] : {std::pair{0, ht / 2}, {1, ht / 2}, {w / 2, 0}, {w / 2, ht - 2}, {w - 1, ht / 2}})
+            all = all && GetPixel(dc, x, y) == ring;
+        ReleaseDC(hwnd, dc);
+        return all;
+    };
+    ui.setFocus(input);
+    EXPECT_TRUE(framed(input));
+    EXPECT_FALSE(framed(button));
+    ui.setFocus(button);
+    EXPECT_TRUE(framed(button));
+    EXPECT_FALSE(framed(input));
+    ui.destroyWindow(window);
+}
+
+// The system's window colours, set for the test and put back after it.
+class SystemColours {
+public:
+    SystemColours() : window_(GetSysColor(COLOR_WINDOW)), text_(GetSysColor(COLOR_WINDOWTEXT)) {}
+    ~SystemColours() { set(window_, text_); }
+    static void set(COLORREF window, COLORREF text) {
+        const INT which[] = {COLOR_WINDOW, COLOR_WINDOWTEXT};
+        const COLORREF values[] = {window, text};
+        SetSysColors(2, which, values);
+        settle();
+    }
+
+private:
+    COLORREF window_, text_;
+};
+
+// What a person sees of the sheet and of a box marked as not used: the sheet's pixel
+// left of the column, and the colours the box is told to draw in.
+struct Seen {
+    COLORREF sheet, markFill, markText;
+};
+Seen seen(Win32Ui& ui, Hwnd window, Hwnd marked) {
+    settle();
+    HWND hwnd = native(ui, window);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HDC screen = GetDC(hwnd);
+    const COLORREF sheet = GetPixel(screen, 5, 60);
+    ReleaseDC(hwnd, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SendMessageW(hwnd, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(native(ui, marked)));
+    const Seen s{sheet, GetBkColor(dc), GetTextColor(dc)};
+    DeleteDC(dc);
+    return s;
+}
+
+// Dark system colours (the window text lighter than the window) give the sheet and the
+// mark their dark variants while the window is open; the light ones put back exactly
+// the light look.
+TEST(Win32BackEnd, TheSheetAndItsMarksFollowTheSystemColoursToDarkAndBack) {
+    const SystemColours kept;
+    SystemColours::set(RGB(255, 255, 255), RGB(0, 0, 0));
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {40, 20, 300, 190}, 0,
+                                        &proc, {255, 255, 198});
+    const Hwnd marked = ui.createControl(ControlClass::Edit, "$4.00", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    ui.setMark(marked, "Not used", MarkKind::NotUsed);
+    ui.showWindow(window);
+
+    const Seen light = seen(ui, window, marked);
+    EXPECT_EQ(light.sheet, RGB(255, 255, 198));
+    EXPECT_EQ(light.markFill, RGB(255, 215, 215));
+    EXPECT_EQ(light.markText, RGB(160, 0, 0));
+
+    SystemColours::set(RGB(34, 32, 32), RGB(255, 255, 255));
+    const Seen dark = seen(ui, window, marked);
+    EXPECT_EQ(dark.sheet, RGB(46, 44, 18));
+    EXPECT_EQ(dark.markFill, RGB(92, 22, 22));
+    EXPECT_EQ(dark.markText, RGB(255, 170, 170));
+
+    SystemColours::set(RGB(255, 255, 255), RGB(0, 0, 0));
+    const Seen back = seen(ui, window, marked);
+    EXPECT_EQ(back.sheet, light.sheet);
+    EXPECT_EQ(back.markFill, light.markFill);
+    EXPECT_EQ(back.markText, light.markText);
+    ui.destroyWindow(window);
+}
+
+// With High Contrast on, the sheet and the mark take the system's own colours. Where
+// the system does not let a program turn High Contrast on (Wine does not), there is
+// nothing to see.
+TEST(Win32BackEnd, HighContrastPaintsInTheSystemsColours) {
+    HIGHCONTRASTW was{};
+    was.cbSize = sizeof was;
+    if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof was, &was, 0)) GTEST_SKIP() << "no High Contrast setting";
+    HIGHCONTRASTW on = was;
+    on.dwFlags |= HCF_HIGHCONTRASTON;
+    HIGHCONTRASTW now{};
+    now.cbSize = sizeof now;
+    if (!SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof on, &on, SPIF_SENDCHANGE) ||
+        !SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0) || !(now.dwFlags & HCF_HIGHCONTRASTON))
+        GTEST_SKIP() << "High Contrast cannot be turned on here";
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {40, 20, 300, 190}, 0,
+                                        &proc, {255, 255, 198});
+    const Hwnd marked = ui.createControl(ControlClass::Edit, "$4.00", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    ui.setMark(marked, "Not used", MarkKind::NotUsed);
+    ui.showWindow(window);
+    const Seen hc = seen(ui, window, marked);
+    SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof was, &was, SPIF_SENDCHANGE);
+    EXPECT_EQ(hc.sheet, GetSysColor(COLOR_WINDOW));
+    EXPECT_EQ(hc.markFill, GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(hc.markText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ui.destroyWindow(window);
 }
 
 }  // namespace
