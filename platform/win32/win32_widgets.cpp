@@ -1,6 +1,7 @@
 // The window procedures of the Win32 back end: what the system's messages to our
 // top-level windows, notices and EDIT controls do, the shortcut keys and the menus
 // opened with Alt and a letter, and the tooltips that show the marks.
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_ui_impl.h"
 
 #include <commctrl.h>
@@ -15,16 +16,17 @@ namespace {
 
 class GdiPaint : public PaintContext {
 public:
-    explicit GdiPaint(HDC dc) : dc_(dc) {}
+    GdiPaint(HDC dc, int dpi) : dc_(dc), dpi_(dpi) {}
     void fillRect(Rect r, Rgb c) override {
         HBRUSH brush = CreateSolidBrush(colour(c));
-        RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        const RECT rect = dpi::toDevice(r, dpi_);
         FillRect(dc_, &rect, brush);
         DeleteObject(brush);
     }
 
 private:
     HDC dc_;
+    int dpi_;
 };
 
 }  // namespace
@@ -104,7 +106,13 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (w->proc) w->proc->onSetFocus();
         return 0;
     case WM_SIZE:
-        if (w->proc) w->proc->onSize(LOWORD(lParam), HIWORD(lParam));
+        if (w->proc) {
+            const Size client = dpi::toLayout(Size{LOWORD(lParam), HIWORD(lParam)}, dpiOf(hwnd));
+            w->proc->onSize(client.w, client.h);
+        }
+        return 0;
+    case WM_DPICHANGED:
+        dpiChanged(hwnd, *w, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_TIMER:
         KillTimer(hwnd, wParam);  // a timer fires once
@@ -122,7 +130,7 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(hwnd, &ps);
-        GdiPaint paint(dc);
+        GdiPaint paint(dc, dpiOf(hwnd));
         if (w->proc) w->proc->onPaint(paint);
         EndPaint(hwnd, &ps);
         return 0;
@@ -191,17 +199,6 @@ void Win32Ui::Impl::systemChanged(Hwnd h) {
 
 // --- the marks' looks and tooltips ---
 
-HFONT Win32Ui::Impl::markFont(bool hint) {
-    if (!hint) return font;
-    if (!hintFont) {
-        LOGFONTW look{};
-        GetObjectW(font, sizeof look, &look);
-        look.lfItalic = TRUE;
-        hintFont = CreateFontIndirectW(&look);
-    }
-    return hintFont ? hintFont : font;
-}
-
 LRESULT Win32Ui::Impl::markColours(const WinWindow& c, HDC dc, LRESULT brush) {
     if (c.markKind == MarkKind::NotUsed) {
         SetBkColor(dc, NOT_USED_FILL);
@@ -226,7 +223,7 @@ HWND Win32Ui::Impl::tooltipWindow() {
                                    GetModuleHandleW(nullptr), nullptr);
         // A width makes a tip wrap its long lines and break at its line breaks: a mark
         // may say several things, one to a line.
-        if (tooltips) SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, 420);
+        if (tooltips) SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, dpi::toDevice(420, dpi::systemDpi()));
     }
     return tooltips;
 }
