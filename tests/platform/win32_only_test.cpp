@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/wide_text/wide_text.h"
 #include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_ui.h"
 
@@ -199,6 +200,52 @@ TEST(Win32Scale, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
     const ui::Hwnd later = ui.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, box, window, 18);
     EXPECT_EQ(ui.windowRect(later), box);
     EXPECT_EQ(fontOf(later).lfHeight, fontOf(input).lfHeight);
+    ui.destroyWindow(window);
+}
+
+// A notice is sized to its text in the controls' font at the scale of the window it
+// comes beside: every line shows whole in its label, and the OK button holds its
+// caption with room for its frame. (scripts/windows.sh runs this at 96 and 192 DPI.)
+TEST(Win32Scale, ANoticeHoldsItsTextAtTheScreensScale) {
+    ui::Win32Ui ui;
+    ui::WindowProc proc;
+    const ui::Hwnd window =
+        ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU, {40, 20, 300, 190}, 0, &proc, {255, 255, 198});
+    const ui::Hwnd input = ui.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    ui.showWindow(window);
+    activateByHand(ui, window);
+    const ui::Hwnd notice = ui.showNotice(
+        "The paste would not fit in the box, which holds 32767 characters, so nothing was pasted.\nPaste less at a time.",
+        "Paste", 0);
+    settle();
+    HWND hwnd = native(ui, notice);
+    ASSERT_NE(hwnd, nullptr);
+    const int dpi = GetDpiForWindow(native(ui, window));
+    const auto fontHeight = [](HWND c) {
+        LOGFONTW look{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), sizeof look, &look);
+        return look.lfHeight;
+    };
+    int checked = 0;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++checked) {
+        wchar_t text[512] = {};
+        GetWindowTextW(c, text, 512);
+        RECT room{};
+        GetClientRect(c, &room);
+        const bool button = GetDlgCtrlID(c) == IDOK;
+        if (button) InflateRect(&room, -MulDiv(3, dpi, 96), -MulDiv(3, dpi, 96));
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
+        RECT need{0, 0, room.right - room.left, 0};
+        DrawTextW(dc, text, -1, &need, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK));
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+        EXPECT_LE(need.right, room.right - room.left) << wide_text::utf8(text);
+        EXPECT_LE(need.bottom, room.bottom - room.top) << wide_text::utf8(text);
+        EXPECT_EQ(fontHeight(c), fontHeight(native(ui, input))) << "the notice's font is the controls' at this scale";
+    }
+    EXPECT_EQ(checked, 2) << "a label and an OK button";
+    ui.destroyWindow(notice);
     ui.destroyWindow(window);
 }
 
