@@ -55,6 +55,8 @@ calc_layer(tests/tools        ${CALC_SEES_sheet} tests/support platform/wide_tex
 calc_layer(tests/packaging    ${CALC_SEES_packaging})
 # What runs beside the Windows program under Wine sees only the wide text conversion.
 calc_layer(tests/wine         platform/wide_text)
+# Except the one that measures the calculator's own window from inside.
+calc_layer(tests/wine/text_fit.cpp ${CALC_SEES_shell} platform/win32 platform/wide_text)
 # The monkey drives the whole program on the Qt back end.
 calc_layer(tests/monkey       ${CALC_SEES_shell})
 

@@ -81,6 +81,10 @@ bash tests/wine/screen_reader.sh "$build/windows/calcbyquor.exe" "$build/tests/w
 step "the window layer's contract over the Win32 back end, under Wine on Xvfb"
 bash tests/wine/contract.sh "$build/tests/platform/platform_contract_win32.exe"
 
+step "the Windows program at 96 and 192 DPI under Wine on Xvfb: its size, its texts, 12+5-3"
+bash tests/wine/scale.sh "$build/windows/calcbyquor.exe" "$build/tests/wine/text_fit.exe" \
+  "$build/tests/platform/platform_contract_win32.exe" "$build/scale"
+
 step "printing through GDI into a file under Wine, read back as text (a private cupsd)"
 bash tests/wine/print.sh "$build/tests/store/store_print_win32.exe"
 

@@ -4,6 +4,7 @@
 
 // The back end's headers first: they bring <windows.h>, which the system's other
 // headers need before them.
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_print.h"
 #include "platform/win32/win32_ui_impl.h"
 
@@ -130,7 +131,9 @@ Win32Ui::~Win32Ui() {
     d_->releaseAccessible();
     if (d_->tooltips) DestroyWindow(d_->tooltips);
     DeleteObject(d_->markBrush);
-    if (d_->hintFont) DeleteObject(d_->hintFont);
+    for (auto& [dpi, fonts] : d_->fonts)
+        for (HFONT f : {fonts.upright, fonts.italic})
+            if (f) DeleteObject(f);
     Impl::instance = nullptr;
 }
 
@@ -150,8 +153,14 @@ Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect out
                            Rgb background) {
     WinWindow& w = d_->table.addWindow<WinWindow>(style, owner, proc, background);
     w.brush = CreateSolidBrush(d_->shownColour(background));
-    w.hwnd = CreateWindowExW(0, WINDOW_CLASS, wide(title).c_str(), (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, outer.x,
-                             outer.y, outer.w, outer.h, d_->hwndOf(owner), nullptr, GetModuleHandleW(nullptr), nullptr);
+    // At the scale of its owner's monitor, else the primary one's; should the system
+    // put it on a monitor of another scale, it is laid out again at that one.
+    HWND ownerHwnd = d_->hwndOf(owner);
+    w.dpi = ownerHwnd ? d_->dpiOf(ownerHwnd) : dpi::systemDpi();
+    const RECT device = dpi::toDevice(outer, w.dpi);
+    w.hwnd = CreateWindowExW(0, WINDOW_CLASS, wide(title).c_str(), (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, device.left,
+                             device.top, device.right - device.left, device.bottom - device.top, ownerHwnd, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
     if (!w.hwnd) {
         d_->table.destroy(w.handle);
         return 0;
@@ -160,6 +169,12 @@ Hwnd Win32Ui::createWindow(std::string_view title, std::uint32_t style, Rect out
     // The focus shows on every control from the start, not only after a key has been
     // pressed, as the system would otherwise have it for a window opened by the mouse.
     SendMessageW(w.hwnd, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    if (const int placed = dpi::windowDpi(w.hwnd); placed != w.dpi) {
+        w.dpi = placed;
+        const RECT again = dpi::toDevice(outer, placed);
+        SetWindowPos(w.hwnd, nullptr, again.left, again.top, again.right - again.left, again.bottom - again.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     return d_->table.created(w.handle, *this);
 }
 
@@ -174,10 +189,13 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
     if (cls == ControlClass::Edit) winStyle |= WS_TABSTOP | (style & ES_MULTILINE ? 0 : ES_AUTOHSCROLL);
     std::wstring initial = wide(text);
     if (style & ES_MULTILINE) initial = withCrLf(initial);
+    const int dpi = d_->dpiOf(parentHwnd);
+    const RECT device = dpi::toDevice(rect, dpi);
     {
         const OwnEdit own(d_->ownWrites);
         w->hwnd = CreateWindowExW(cls == ControlClass::Edit ? WS_EX_CLIENTEDGE : 0, className, initial.c_str(),
-                                  winStyle, rect.x, rect.y, rect.w, rect.h, parentHwnd,
+                                  winStyle, device.left, device.top, device.right - device.left,
+                                  device.bottom - device.top, parentHwnd,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                   nullptr);
     }
@@ -186,7 +204,7 @@ Hwnd Win32Ui::createControl(ControlClass cls, std::string_view text, std::uint32
         return 0;
     }
     d_->handles[w->hwnd] = w->handle;
-    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
+    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->fontAt(dpi)), FALSE);
     SendMessageW(w->hwnd, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     if (cls == ControlClass::Edit) {
         w->editProc = reinterpret_cast<WNDPROC>(
@@ -221,7 +239,10 @@ void Win32Ui::showWindow(Hwnd h) {
 }
 
 void Win32Ui::moveWindow(Hwnd h, Rect r) {
-    if (HWND hwnd = d_->hwndOf(h)) MoveWindow(hwnd, r.x, r.y, r.w, r.h, TRUE);
+    HWND hwnd = d_->hwndOf(h);
+    if (!hwnd) return;
+    const RECT device = dpi::toDevice(r, d_->dpiOf(hwnd));
+    MoveWindow(hwnd, device.left, device.top, device.right - device.left, device.bottom - device.top, TRUE);
 }
 
 Rect Win32Ui::windowRect(Hwnd h) const {
@@ -230,7 +251,7 @@ Rect Win32Ui::windowRect(Hwnd h) const {
     RECT r{};
     GetWindowRect(w->hwnd, &r);
     if (!w->topLevel) MapWindowPoints(HWND_DESKTOP, GetParent(w->hwnd), reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    return dpi::toLayout(r, d_->dpiOf(w->hwnd));
 }
 
 Size Win32Ui::clientSize(Hwnd h) const {
@@ -244,44 +265,19 @@ Size Win32Ui::clientSize(Hwnd h) const {
     }
     RECT r{};
     GetClientRect(hwnd, &r);
-    return {r.right - r.left, r.bottom - r.top};
+    return dpi::toLayout(Size{r.right - r.left, r.bottom - r.top}, d_->dpiOf(hwnd));
 }
 
-Size Win32Ui::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+// The primary monitor, at its scale.
+Size Win32Ui::screenSize() const {
+    return dpi::toLayout(Size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, dpi::systemDpi());
+}
 
 void Win32Ui::setIcon(Hwnd h, const Icon& icon) {
     WinWindow* w = d_->window(h);
     if (!w || !w->topLevel || icon.pixels.size() != 32 * 32 || icon.palette.empty()) return;
-    // A 32-bit colour bitmap and an all-opaque mask.
-    BITMAPV5HEADER header{};
-    header.bV5Size = sizeof header;
-    header.bV5Width = 32;
-    header.bV5Height = -32;
-    header.bV5Planes = 1;
-    header.bV5BitCount = 32;
-    header.bV5Compression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP colourBitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                            nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    if (!colourBitmap) return;
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
-        const Rgb c = icon.palette[std::min<std::size_t>(icon.pixels[i], icon.palette.size() - 1)];
-        pixels[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-    }
-    std::vector<std::uint8_t> maskBits(32 * 4, 0);
-    HBITMAP mask = CreateBitmap(32, 32, 1, 1, maskBits.data());
-    ICONINFO info{TRUE, 0, 0, mask, colourBitmap};
-    HICON made = CreateIconIndirect(&info);
-    DeleteObject(mask);
-    DeleteObject(colourBitmap);
-    if (!made) return;
-    if (w->icon) DestroyIcon(w->icon);
-    w->icon = made;
-    SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(made));
-    SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(made));
+    w->picture = icon;
+    d_->makeIcon(*w);
 }
 
 void Win32Ui::invalidate(Hwnd h) {
@@ -547,7 +543,8 @@ void Win32Ui::setMark(Hwnd h, std::string_view tooltip, MarkKind kind) {
     w->marked = true;
     w->markKind = kind;
     d_->setTooltip(w->hwnd, wide(tooltip));
-    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->markFont(kind == MarkKind::Hint)), FALSE);
+    SendMessageW(w->hwnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(d_->markFont(kind == MarkKind::Hint, d_->dpiOf(w->hwnd))), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 
@@ -556,7 +553,7 @@ void Win32Ui::clearMark(Hwnd h) {
     if (!w || !w->marked) return;
     w->marked = false;
     d_->removeTooltip(w->hwnd);
-    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
+    SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->fontAt(d_->dpiOf(w->hwnd))), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
 }
 

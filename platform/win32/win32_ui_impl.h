@@ -6,7 +6,7 @@
 // Who does what: win32_ui.cpp the operations of the layer and the table's hooks;
 // win32_widgets.cpp the window procedures, the keyboard and the marks' tooltips;
 // win32_notice.cpp the notices; win32_responder.cpp the real dialogs;
-// win32_print.cpp printing through GDI.
+// win32_print.cpp printing through GDI; win32_dpi.cpp the scale of each window.
 #pragma once
 
 #include <map>
@@ -44,6 +44,8 @@ struct WinWindow : WindowRecord {
     HWND hwnd = nullptr;
     HBRUSH brush = nullptr;  // the background ("band") colour of a top-level window
     HICON icon = nullptr;
+    Icon picture;       // what icon was made from, made again at another scale
+    int dpi = 0;        // a top-level window: the DPI of its monitor, which its controls share
     int maxLength = 0;
     WNDPROC editProc = nullptr;  // the EDIT or BUTTON class's own procedure, under ours
     std::wstring lastText;       // an edit's text as last notified: a key that changes nothing is no change
@@ -64,10 +66,14 @@ struct Win32Ui::Impl : WindowHooks {
     Responder* responder = &realDialogs;
     std::map<HWND, Hwnd> handles;
     int ownWrites = 0;  // OwnEdits alive: the system's EN_CHANGE then is not typing
-    HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     DesktopLook look = readLook();
     HBRUSH markBrush = CreateSolidBrush(paint(Paint::NotUsedFill));
-    HFONT hintFont = nullptr;  // the italic of font, made at the first hint
+    // The controls' font at each DPI a window has met, upright and in italics (a hint),
+    // each made when first wanted.
+    struct Fonts {
+        HFONT upright = nullptr, italic = nullptr;
+    };
+    std::map<int, Fonts> fonts;
     HWND tooltips = nullptr;  // one tooltip window for every mark
 
     static Impl* instance;
@@ -148,8 +154,18 @@ struct Win32Ui::Impl : WindowHooks {
 
     // The tooltip window of the marks, made at the first.
     HWND tooltipWindow();
-    // The font a control shows with a mark of that kind, or without one.
-    HFONT markFont(bool hint);
+    // The DPI the window or control hwnd is laid out at: its top-level window's.
+    int dpiOf(HWND hwnd) const;
+    // The controls' font at dpi: the system's dialog font (DEFAULT_GUI_FONT), at the
+    // height it has at 96 DPI scaled.
+    HFONT fontAt(int dpi);
+    // The font a control at dpi shows with a mark of that kind, or without one.
+    HFONT markFont(bool hint, int dpi);
+    // WM_DPICHANGED: the window moved to a monitor of another scale (or the scale
+    // changed). Its controls, fonts and icon follow, and it takes the system's rect.
+    void dpiChanged(HWND hwnd, WinWindow& w, int dpi, const RECT& suggested);
+    // The window's icon from its picture at the size for its DPI.
+    void makeIcon(WinWindow& w);
     // WM_CTLCOLOREDIT or WM_CTLCOLORSTATIC of a marked control: its colours set into
     // dc over those that brush (what it would get unmarked) stands for.
     LRESULT markColours(const WinWindow& c, HDC dc, LRESULT brush);

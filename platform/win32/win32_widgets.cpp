@@ -1,6 +1,7 @@
 // The window procedures of the Win32 back end: what the system's messages to our
 // top-level windows, notices and EDIT controls do, the shortcut keys and the menus
 // opened with Alt and a letter, and the tooltips that show the marks.
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_ui_impl.h"
 
 #include <commctrl.h>
@@ -15,10 +16,10 @@ namespace {
 
 class GdiPaint : public PaintContext {
 public:
-    GdiPaint(HDC dc, const Win32Ui::Impl& ui) : dc_(dc), ui_(ui) {}
+    GdiPaint(HDC dc, const Win32Ui::Impl& ui, int dpi) : dc_(dc), ui_(ui), dpi_(dpi) {}
     void fillRect(Rect r, Rgb c) override {
         HBRUSH brush = CreateSolidBrush(ui_.shownColour(c));
-        RECT rect{r.x, r.y, r.x + r.w, r.y + r.h};
+        const RECT rect = dpi::toDevice(r, dpi_);
         FillRect(dc_, &rect, brush);
         DeleteObject(brush);
     }
@@ -26,6 +27,7 @@ public:
 private:
     HDC dc_;
     const Win32Ui::Impl& ui_;
+    int dpi_;
 };
 
 Rgb rgbOf(COLORREF c) {
@@ -158,7 +160,13 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         if (w->proc) w->proc->onSetFocus();
         return 0;
     case WM_SIZE:
-        if (w->proc) w->proc->onSize(LOWORD(lParam), HIWORD(lParam));
+        if (w->proc) {
+            const Size client = dpi::toLayout(Size{LOWORD(lParam), HIWORD(lParam)}, dpiOf(hwnd));
+            w->proc->onSize(client.w, client.h);
+        }
+        return 0;
+    case WM_DPICHANGED:
+        dpiChanged(hwnd, *w, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_TIMER:
         KillTimer(hwnd, wParam);  // a timer fires once
@@ -185,7 +193,7 @@ LRESULT Win32Ui::Impl::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
         PAINTSTRUCT ps{};
         HDC dc = BeginPaint(hwnd, &ps);
-        GdiPaint painter(dc, *this);
+        GdiPaint painter(dc, *this, dpiOf(hwnd));
         if (w->proc) w->proc->onPaint(painter);
         EndPaint(hwnd, &ps);
         return 0;
@@ -275,7 +283,9 @@ void Win32Ui::Impl::drawFocusRing(HWND hwnd) {
     OffsetRect(&r, -r.left, -r.top);
     HDC dc = GetWindowDC(hwnd);
     HBRUSH ring = CreateSolidBrush(paint(Paint::FocusRing));
-    for (int i = 0; i < FOCUS_RING_WIDTH; ++i) {
+    // As wide at 200% as it looks at 100%.
+    const int width = dpi::toDevice(FOCUS_RING_WIDTH, dpiOf(hwnd));
+    for (int i = 0; i < width; ++i) {
         FrameRect(dc, &r, ring);
         InflateRect(&r, -1, -1);
     }
@@ -293,17 +303,6 @@ void Win32Ui::Impl::systemChanged(Hwnd h) {
 }
 
 // --- the marks' looks and tooltips ---
-
-HFONT Win32Ui::Impl::markFont(bool hint) {
-    if (!hint) return font;
-    if (!hintFont) {
-        LOGFONTW look{};
-        GetObjectW(font, sizeof look, &look);
-        look.lfItalic = TRUE;
-        hintFont = CreateFontIndirectW(&look);
-    }
-    return hintFont ? hintFont : font;
-}
 
 LRESULT Win32Ui::Impl::markColours(const WinWindow& c, HDC dc, LRESULT brush) {
     if (c.markKind == MarkKind::NotUsed) {
@@ -333,7 +332,7 @@ HWND Win32Ui::Impl::tooltipWindow() {
                                    GetModuleHandleW(nullptr), nullptr);
         // A width makes a tip wrap its long lines and break at its line breaks: a mark
         // may say several things, one to a line.
-        if (tooltips) SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, 420);
+        if (tooltips) SendMessageW(tooltips, TTM_SETMAXTIPWIDTH, 0, dpi::toDevice(420, dpi::systemDpi()));
     }
     return tooltips;
 }

@@ -1,9 +1,12 @@
 // What only the Win32 back end can show: its real message boxes, answered as a person
-// answers them, and where the keyboard goes after one; the system's colours followed.
+// answers them, and where the keyboard goes after one; the system's colours followed;
+// and how it scales the layout's 96 DPI pixels to a monitor's.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/wide_text/wide_text.h"
+#include "platform/win32/win32_dpi.h"
 #include "platform/win32/win32_ui.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -225,6 +228,156 @@ TEST(Win32BackEnd, HighContrastPaintsInTheSystemsColours) {
     EXPECT_EQ(hc.sheet, GetSysColor(COLOR_WINDOW));
     EXPECT_EQ(hc.markFill, GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(hc.markText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    ui.destroyWindow(window);
+}
+
+}  // namespace
+
+namespace {
+
+// The scales Windows offers (100% to 300%), and one that is not a step of 25%.
+constexpr int SCALES[] = {96, 120, 144, 168, 192, 216, 240, 288, 131};
+
+// Whatever a caller sets, it reads back: every layout edge, negative ones too (a
+// monitor left of the primary one), goes to a device pixel that goes back to it.
+TEST(Win32Scale, EveryLayoutEdgeReadsBackAsSet) {
+    for (int dpi : SCALES)
+        for (int v = -3000; v <= 5000; ++v) {
+            ASSERT_EQ(ui::dpi::toLayout(ui::dpi::toDevice(v, dpi), dpi), v) << v << " at " << dpi << " DPI";
+            ASSERT_EQ(ui::dpi::toDevice(-v, dpi), -ui::dpi::toDevice(v, dpi)) << v << " at " << dpi << " DPI";
+        }
+}
+
+// Rectangles scale by their edges: boxes that touch at 96 DPI touch at every scale (a
+// column of term boxes shows no seam and no overlap), and a rectangle's width read back
+// is its own, wherever it stands.
+TEST(Win32Scale, RectanglesScaleByTheirEdges) {
+    for (int dpi : SCALES)
+        for (int y = 0; y < 400; y += 7) {
+            const ui::Rect upper{15, y, 165, 20}, lower{15, y + 20, 165, 20};
+            const RECT a = ui::dpi::toDevice(upper, dpi), b = ui::dpi::toDevice(lower, dpi);
+            ASSERT_EQ(a.bottom, b.top) << "at y " << y << ", " << dpi << " DPI";
+            ASSERT_EQ(ui::dpi::toLayout(a, dpi), upper) << "at y " << y << ", " << dpi << " DPI";
+        }
+}
+
+TEST(Win32Scale, TheLayoutTimesTheScale) {
+    struct Case {
+        int dpi;
+        ui::Rect layout;
+        RECT device;
+    };
+    const Case cases[] = {
+        {96, {40, 20, 300, 190}, {40, 20, 340, 210}},     // 100%: the pixels as they are
+        {192, {40, 20, 300, 190}, {80, 40, 680, 420}},    // 200%: the 300-pixel window is 600 wide
+        {144, {15, 95, 165, 20}, {23, 143, 270, 173}},    // 150%: each edge to the nearest, halves up
+        {120, {-302, 0, 1, 1}, {-378, 0, -376, 1}},       // left of the primary monitor: halves away from 0
+    };
+    for (const Case& c : cases) {
+        const RECT got = ui::dpi::toDevice(c.layout, c.dpi);
+        EXPECT_EQ(got.left, c.device.left) << c.dpi;
+        EXPECT_EQ(got.top, c.device.top) << c.dpi;
+        EXPECT_EQ(got.right, c.device.right) << c.dpi;
+        EXPECT_EQ(got.bottom, c.device.bottom) << c.dpi;
+    }
+}
+
+// Windows tells a window that moved to a monitor of another scale (or whose monitor's
+// scale changed) with WM_DPICHANGED and the rectangle it suggests. The window takes it,
+// its controls keep their layout at the new scale, their fonts follow (a hint's
+// italics too), and the caller reads back the layout it set. Sent here by hand: Wine
+// gives every monitor one scale.
+TEST(Win32Scale, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
+    ui::Win32Ui ui;
+    ui::WindowProc proc;
+    const ui::Rect outer{40, 20, 300, 190}, box{15, 95, 165, 20};
+    const ui::Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU, outer, 0, &proc, {255, 255, 198});
+    const ui::Hwnd input = ui.createControl(ui::ControlClass::Edit, "12+5", EDIT_STYLE, box, window, 16);
+    const ui::Hwnd hinted = ui.createControl(ui::ControlClass::Edit, "5", EDIT_STYLE, {15, 70, 165, 20}, window, 17);
+    ui.setMark(hinted, "a hint", ui::MarkKind::Hint);
+    ui.showWindow(window);
+    settle();
+    HWND hwnd = native(ui, window);
+    const auto fontOf = [&](ui::Hwnd control) {
+        LOGFONTW look{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(native(ui, control), WM_GETFONT, 0, 0)), sizeof look, &look);
+        return look;
+    };
+    const int from = GetDpiForWindow(hwnd), to = 2 * from;
+    const LONG heightBefore = fontOf(input).lfHeight;
+
+    RECT suggested = ui::dpi::toDevice(outer, to);
+    SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    settle();
+
+    RECT now{};
+    GetWindowRect(hwnd, &now);
+    EXPECT_EQ(now.right - now.left, suggested.right - suggested.left) << "the window takes the suggested size";
+    EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
+    RECT control{};
+    GetWindowRect(native(ui, input), &control);
+    MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&control), 2);
+    const RECT want = ui::dpi::toDevice(box, to);
+    EXPECT_EQ(control.left, want.left);
+    EXPECT_EQ(control.top, want.top);
+    EXPECT_EQ(control.right, want.right);
+    EXPECT_EQ(control.bottom, want.bottom);
+    EXPECT_EQ(ui.windowRect(input), box) << "the caller reads back the layout it set";
+    EXPECT_EQ(ui.windowRect(window).w, outer.w);
+    EXPECT_EQ(fontOf(input).lfHeight, ui::dpi::toDevice(ui::dpi::toLayout(heightBefore, from), to));
+    EXPECT_EQ(fontOf(hinted).lfHeight, fontOf(input).lfHeight);
+    EXPECT_TRUE(fontOf(hinted).lfItalic) << "the hint keeps its italics";
+
+    // A control made after the move is made at the window's new scale.
+    const ui::Hwnd later = ui.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, box, window, 18);
+    EXPECT_EQ(ui.windowRect(later), box);
+    EXPECT_EQ(fontOf(later).lfHeight, fontOf(input).lfHeight);
+    ui.destroyWindow(window);
+}
+
+// A notice is sized to its text in the controls' font at the scale of the window it
+// comes beside: every line shows whole in its label, and the OK button holds its
+// caption with room for its frame. (scripts/windows.sh runs this at 96 and 192 DPI.)
+TEST(Win32Scale, ANoticeHoldsItsTextAtTheScreensScale) {
+    ui::Win32Ui ui;
+    ui::WindowProc proc;
+    const ui::Hwnd window =
+        ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU, {40, 20, 300, 190}, 0, &proc, {255, 255, 198});
+    const ui::Hwnd input = ui.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    ui.showWindow(window);
+    activateByHand(ui, window);
+    const ui::Hwnd notice = ui.showNotice(
+        "The paste would not fit in the box, which holds 32767 characters, so nothing was pasted.\nPaste less at a time.",
+        "Paste", 0);
+    settle();
+    HWND hwnd = native(ui, notice);
+    ASSERT_NE(hwnd, nullptr);
+    const int dpi = GetDpiForWindow(native(ui, window));
+    const auto fontHeight = [](HWND c) {
+        LOGFONTW look{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)), sizeof look, &look);
+        return look.lfHeight;
+    };
+    int checked = 0;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT), ++checked) {
+        wchar_t text[512] = {};
+        GetWindowTextW(c, text, 512);
+        RECT room{};
+        GetClientRect(c, &room);
+        const bool button = GetDlgCtrlID(c) == IDOK;
+        if (button) InflateRect(&room, -MulDiv(3, dpi, 96), -MulDiv(3, dpi, 96));
+        HDC dc = GetDC(c);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
+        RECT need{0, 0, room.right - room.left, 0};
+        DrawTextW(dc, text, -1, &need, DT_CALCRECT | (button ? DT_SINGLELINE : DT_WORDBREAK));
+        SelectObject(dc, old);
+        ReleaseDC(c, dc);
+        EXPECT_LE(need.right, room.right - room.left) << wide_text::utf8(text);
+        EXPECT_LE(need.bottom, room.bottom - room.top) << wide_text::utf8(text);
+        EXPECT_EQ(fontHeight(c), fontHeight(native(ui, input))) << "the notice's font is the controls' at this scale";
+    }
+    EXPECT_EQ(checked, 2) << "a label and an OK button";
+    ui.destroyWindow(notice);
     ui.destroyWindow(window);
 }
 

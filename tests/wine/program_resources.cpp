@@ -2,8 +2,12 @@
 // the icon group with id 1 (the icon a program file shows) must hold 16, 32, 48 and
 // 256 px images in 32-bit colour, each of which the system loads at its own size, and
 // the version information must name the product, the given version and the file.
+// With "manifest", the program's manifest (what the system reads before it starts it)
+// must ask for what the window program needs: drawn sharp at each monitor's scale, the
+// current common controls, the Windows versions it knows and no administrator.
 //
-// Usage: program_resources.exe PROGRAM VERSION   (exit status 1 when something is off)
+// Usage: program_resources.exe PROGRAM VERSION [manifest]
+//   (exit status 1 when something is off)
 #include "platform/wide_text/wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -112,11 +116,42 @@ void checkVersionInfo(const std::wstring& program, const std::wstring& version) 
     }
 }
 
+// The manifest as the loader finds it: type 24 (RT_MANIFEST), id 1. The system reads
+// it as XML; the test reads the elements it needs as text, each whole, so a missing or
+// misspelt one shows by name.
+void checkManifest(HMODULE module) {
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    if (!found) return fail("no manifest (RT_MANIFEST with id 1)");
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    if (!bytes) return fail("the manifest cannot be read");
+    const std::string manifest(bytes, SizeofResource(module, found));
+    const std::pair<const char*, const char*> wanted[] = {
+        {"per-monitor DPI awareness, version 2 first",
+         "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2, "
+         "PerMonitor</dpiAwareness>"},
+        {"the older per-monitor DPI awareness",
+         "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>"},
+        {"common controls version 6", "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""},
+        {"the common controls' key", "publicKeyToken=\"6595b64144ccf1df\""},
+        {"Windows Vista", "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>"},
+        {"Windows 7", "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"},
+        {"Windows 8", "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>"},
+        {"Windows 8.1", "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>"},
+        {"Windows 10 and 11", "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
+        {"run as the user who starts it", "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"},
+    };
+    for (const auto& [what, text] : wanted)
+        if (manifest.find(text) == std::string::npos) fail(std::string("the manifest does not ask for ") + what);
+    if (manifest.find("<?xml") != 0) fail("the manifest does not start as XML");
+    std::printf("manifest: %zu bytes\n", manifest.size());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: program_resources PROGRAM VERSION\n");
+    const bool manifest = argc == 4 && std::wstring(argv[3]) == L"manifest";
+    if (argc != 3 && !manifest) {
+        std::fprintf(stderr, "usage: program_resources PROGRAM VERSION [manifest]\n");
         return 2;
     }
     // As data: nothing of the program runs, as when Explorer reads it.
@@ -126,6 +161,7 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     checkIconGroup(module);
+    if (manifest) checkManifest(module);
     FreeLibrary(module);
     checkVersionInfo(argv[1], argv[2]);
     return failures == 0 ? 0 : 1;
