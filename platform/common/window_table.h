@@ -120,6 +120,9 @@ public:
     std::optional<std::string> pasting(Hwnd edit, std::string_view text, bool endsAtEnd);
     void notifyClicked(Hwnd control);     // onCommand(id, CODE_COMMAND, control)
     void command(Hwnd window, int id);    // a menu item: onCommand(id, CODE_COMMAND, 0)
+    // A key pressed in edit control edit: first the shortcuts of its window's menus
+    // (that item's command), then the window's onKey. True when either took it.
+    bool keyPressed(Hwnd edit, const KeyPress& key);
     void menuCommand(Hmenu m, int id);    // to the window whose bar opens m
     // The window became active (onActivate, then onSetFocus) or inactive (onActivate).
     void activated(Hwnd window, bool active);

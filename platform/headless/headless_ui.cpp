@@ -526,6 +526,19 @@ void HeadlessUi::setCaret(Hwnd h, int pos) {
     w->caret = w->anchor = std::clamp(pos, 0, static_cast<int>(w->text.size()));
 }
 
+int HeadlessUi::getCaret(Hwnd h) const {
+    const Window* w = find(h);
+    return w && w->isEdit() ? w->caret : 0;
+}
+
+bool HeadlessUi::pressKeys(Hwnd window, std::string_view keys) {
+    const Hwnd focus = getFocus();
+    const Window* box = find(focus);
+    const std::optional<KeyPress> key = keyOfText(keys);
+    if (!key || !box || !box->isEdit() || box->parent != window) return pressShortcut(window, keys);
+    return table_.keyPressed(focus, *key);
+}
+
 void HeadlessUi::clickCommand(Hwnd window, int id) { table_.command(window, id); }
 
 bool HeadlessUi::pressShortcut(Hwnd window, std::string_view keys) {

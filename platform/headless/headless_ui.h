@@ -69,12 +69,15 @@ public:
     void backspace(Hwnd h);
     // Selects [start, end) with the caret at end; -1 for end means the text's end.
     void setSelection(Hwnd h, int start, int end);
-    void setCaret(Hwnd h, int pos);
     // A menu item chosen in window's menu bar (or any command id): onCommand(id, 0, 0).
     void clickCommand(Hwnd window, int id);
     // Keys pressed while window is active ("Ctrl+S"): the first command item of its
     // menu bar with that shortcut is chosen; false when no item has it.
     bool pressShortcut(Hwnd window, std::string_view keys);
+    // Keys pressed while window is active, as a person presses them in the box that has
+    // the focus: a menu shortcut, else the window's onKey (see KeyPress). False when
+    // neither took them; a box does nothing with such keys.
+    bool pressKeys(Hwnd window, std::string_view keys);
     // A click on a button: focus stays, onCommand(id, 0, button) to its window.
     void clickButton(Hwnd button);
     // The person brings the window to the front: onActivate(), then onSetFocus().

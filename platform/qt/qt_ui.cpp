@@ -256,8 +256,10 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
             r->multiLineText = std::string(text);
             w = makeMultiLineEdit(host, shape, d_->personalChange(h));
         } else {
-            w = makeLineEdit(host, shape, d_->personalChange(h),
-                             [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); });
+            w = makeLineEdit(
+                host, shape, d_->personalChange(h),
+                [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); },
+                [d = d_.get(), h](const KeyPress& key) { return d->table.keyPressed(h, key); });
         }
         break;
     case ControlClass::Static: w = makeStatic(host, shape); break;
@@ -397,6 +399,18 @@ void QtUi::keyRight(Hwnd h) {
         const int pos = std::min<int>(e->cursorPosition() + 1, static_cast<int>(e->text().size()));
         e->deselect();
         e->setCursorPosition(pos);
+    }
+}
+
+int QtUi::getCaret(Hwnd h) const {
+    if (const QLineEdit* e = d_->lineEdit(h)) return e->cursorPosition();
+    return 0;
+}
+
+void QtUi::setCaret(Hwnd h, int pos) {
+    if (QLineEdit* e = d_->lineEdit(h)) {
+        e->deselect();
+        e->setCursorPosition(std::clamp(pos, 0, static_cast<int>(e->text().size())));
     }
 }
 

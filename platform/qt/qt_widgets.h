@@ -95,9 +95,10 @@ struct ControlShape {
     std::uint32_t style = 0;
     Rect rect;
 };
-// paste: a person pastes from the clipboard (or, with a middle click, the selection).
+// paste: a person pastes from the clipboard (or, with a middle click, the selection);
+// key: a key of KeyPress that no menu shortcut took, true when the window took it.
 QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
-                      std::function<void(QClipboard::Mode)> paste);
+                      std::function<void(QClipboard::Mode)> paste, std::function<bool(const KeyPress&)> key);
 QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlShape& shape);
 QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);

@@ -320,6 +320,22 @@ void Win32Ui::keyRight(Hwnd h) {
     SendMessageW(w->hwnd, EM_SETSEL, caret, caret);
 }
 
+int Win32Ui::getCaret(Hwnd h) const {
+    const WinWindow* w = d_->window(h);
+    if (!w || !w->isEdit()) return 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(w->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+}
+
+void Win32Ui::setCaret(Hwnd h, int pos) {
+    const WinWindow* w = d_->window(h);
+    if (!w || !w->isEdit()) return;
+    const int length = GetWindowTextLengthW(w->hwnd);
+    const int at = std::clamp(pos, 0, length);
+    SendMessageW(w->hwnd, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+}
+
 void Win32Ui::dropSelection(Hwnd h) {
     const WinWindow* w = d_->window(h);
     if (!w || !w->isEdit()) return;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +65,11 @@ struct Proc : WindowProc {
     }
     void onDestroy() override { ++destroys; }
     void onEndSession() override { ++sessionEnds; }
+    bool onKey(Hwnd, const KeyPress& key) override {
+        keys.push_back(keyText(key));
+        return false;
+    }
+    std::vector<std::string> keys;  // what onKey was told, in the portable form
     void onPaint(PaintContext& pc) override {
         if (paint) paint(pc);
     }
@@ -126,20 +132,29 @@ TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
     EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "", "12", "1212"}));
 }
 
-// The platform's box undoes one edit and redoes it; each of the two is a change.
-// Moving the caret in between keeps the edit to undo, and an edit keeps the
-// selection it replaces.
-TEST_F(QtBackEnd, TheBoxesUndoTakesBackTheLastEditAndRedoPutsItAgain) {
+// Qt's box has an undo of its own, which must never act: its keys go to the window,
+// however the platform spells them, and its own menu offers no Undo or Redo. An edit
+// still replaces the selection.
+TEST_F(QtBackEnd, TheBoxesOwnUndoNeverActsAndItsKeysGoToTheWindow) {
     QTest::keyClicks(lineEdit(input), "123");
     QTest::keyClick(lineEdit(input), Qt::Key_Left);
     QTest::keyClick(lineEdit(input), Qt::Key_End);
     QTest::keySequence(lineEdit(input), QKeySequence::Undo);
-    EXPECT_EQ(lineEdit(input)->text(), "12");
-    QTest::keySequence(lineEdit(input), QKeySequence::Undo);
-    EXPECT_EQ(lineEdit(input)->text(), "12") << "undo reaches back one edit";
-    QTest::keySequence(lineEdit(input), QKeySequence::Redo);
+    QTest::keyClick(lineEdit(input), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(lineEdit(input), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(lineEdit(input)->text(), "123");
-    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "123", "12", "123"}));
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "123"}));
+    EXPECT_EQ(proc.keys, (std::vector<std::string>{"Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"}));
+
+    QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5), lineEdit(input)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(lineEdit(input), &ask);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the box's own menu opens";
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    menu->close();
+    EXPECT_EQ(items.join('|').toStdString(), "Cu&t|&Copy|&Paste|Delete|Select All");
 
     QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
