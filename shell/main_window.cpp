@@ -241,28 +241,26 @@ bool MainWindow::tapeKey(ui::Hwnd control, const ui::KeyPress& key) {
         }
         return false;
     }
-    if (key.key == ui::KEY_UP || key.key == ui::KEY_DOWN) {
-        moveFocus(control, key.key == ui::KEY_UP);
-        return true;
-    }
+    if (key.key == ui::KEY_UP || key.key == ui::KEY_DOWN) return moveFocus(control, key.key == ui::KEY_UP);
     return false;
 }
 
 // Up goes from the input to the newest box and on to older ones; Down comes back.
 // At either end the focus stays; the caret goes to the end of the box it lands in.
-void MainWindow::moveFocus(ui::Hwnd from, bool up) {
+bool MainWindow::moveFocus(ui::Hwnd from, bool up) {
     const sheet::SheetControls& c = sheet_.controls();
     const int boxes = sheet_.boxCount();
     int at = -1;  // 0 the input, i box i (1 the newest)
     if (from == c.inputBox) at = 0;
     for (int i = 1; i <= boxes; ++i)
         if (sheet_.box(i) == from) at = i;
-    if (at < 0) return;
+    if (at < 0) return false;
     const int to = up ? std::min(at + 1, boxes) : std::max(at - 1, 0);
     const ui::Hwnd target = to == 0 ? c.inputBox : sheet_.box(to);
-    if (target == from) return;
+    if (target == from) return false;
     ui_.setFocus(target);
     ui_.setCaret(target, static_cast<int>(sheet::boxLength(ui_.getText(target))));
+    return true;
 }
 
 bool MainWindow::onClose() {

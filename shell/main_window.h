@@ -115,7 +115,7 @@ private:
     int mainWindowX() const;
     void runCommand(sheet::CommandId id);
     bool tapeKey(ui::Hwnd control, const ui::KeyPress& key);
-    void moveFocus(ui::Hwnd from, bool up);
+    bool moveFocus(ui::Hwnd from, bool up);  // false when it stays
 
     // The window's own commands.
     struct Command {

@@ -166,6 +166,12 @@ void TapeHistory::command(const std::function<void()>& run, bool undoable) {
     if (undoable && !sameTape(now, before)) {
         clearRedo();
         push(undo_, std::move(before));
+    } else if (!undoable && now.fileName != before.fileName) {
+        // Save As is not undone, nor is the name it gave the work: every state that
+        // went by the old name goes by the new one.
+        for (auto* stack : {&undo_, &redo_})
+            for (Snapshot& s : *stack)
+                if (s.fileName == before.fileName) s.fileName = now.fileName;
     }
     settled_ = std::move(now);
 }
