@@ -45,8 +45,8 @@ public:
     virtual void closeByHand(ui::Hwnd window) = 0;
     // Whether a top-level window is shown on the screen.
     virtual bool shown(ui::Hwnd window) = 0;
-    // Presses keys ("Ctrl+Shift+S", "F1") with the window active and its focused box
-    // taking them.
+    // Presses keys ("Ctrl+Shift+S", "F1", "Enter", "Up", "Ctrl+Z") with the window
+    // active and its focused box taking them.
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
     // The person pastes into the box with the keyboard (Ctrl+V).
     virtual void pasteKeys(ui::Hwnd box) = 0;

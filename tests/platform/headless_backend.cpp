@@ -16,7 +16,7 @@ public:
         const ui::Hmenu sub = ui_.getSubMenu(ui_.getMenu(window), barPos);
         ui_.clickCommand(window, ui_.menuItem(sub, itemPos).id);
     }
-    void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressShortcut(window, keys); }
+    void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressKeys(window, keys); }
     void passTime(int ms) override { ui_.advanceTime(ms); }
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }

@@ -109,8 +109,11 @@ public:
                 rest.erase(rest.find(name), std::string(name).size());
             }
         }
-        const WORD key = rest.size() > 1 && rest[0] == 'F' ? static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1)
-                                                          : static_cast<WORD>(rest[0]);
+        WORD key = static_cast<WORD>(rest[0]);
+        if (rest == "Enter") key = VK_RETURN;
+        else if (rest == "Up") key = VK_UP;
+        else if (rest == "Down") key = VK_DOWN;
+        else if (rest.size() > 1 && rest[0] == 'F') key = static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1);
         sendKeys(down, key);
         settle();
     }
