@@ -391,6 +391,9 @@ public:
     // and all.
     virtual void setMark(Hwnd h, std::string_view tooltip, MarkKind kind) = 0;
     virtual void clearMark(Hwnd h) = 0;
+    // A control's own tooltip (empty: none), shown while it carries no mark; a mark's
+    // tooltip stands in for it while the mark lasts.
+    virtual void setToolTip(Hwnd h, std::string_view text) = 0;
 
     // --- the program ---
     // Sends WM_CLOSE to the window's procedure; an unhandled close destroys it.

@@ -23,6 +23,9 @@ void Sheet::createControls(ui::Hwnd mainWindow) {
                                                   toInt(ID_CLEAR_SAVE_BUTTON));
     controls_.clearButton = ui_.createControl(ui::ControlClass::Button, "Clear", BORDERED,
                                               SheetLayout::clearButton(p, 0), mainWindow, toInt(ID_CLEAR_BUTTON));
+    // The buttons name their keys, which work in every box.
+    ui_.setToolTip(controls_.clearSaveButton, "Store this calculation and go on with its answer (Ctrl+Enter)");
+    ui_.setToolTip(controls_.clearButton, "Store this calculation and start an empty one (Ctrl+L)");
     controls_.angleLabel = ui_.createControl(ui::ControlClass::Static, "Degrees", LABEL_STYLE,
                                              {195, 30, 90, 20}, mainWindow, toInt(ID_ANGLE_LABEL));
     controls_.modeLabel = ui_.createControl(ui::ControlClass::Static, "Floating-14", LABEL_STYLE,

@@ -37,6 +37,7 @@ struct WindowRecord : Record<Hwnd> {
     std::vector<int> timers;    // top-level windows: the ids of its timers that wait
     bool marked = false;        // setMark: looks only
     MarkKind markKind = MarkKind::NotUsed;  // and how, while marked
+    std::string toolTip;        // its own, shown while it is not marked
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };

@@ -296,6 +296,16 @@ void HeadlessUi::clearMark(Hwnd h) {
     w->markTooltip.clear();
 }
 
+void HeadlessUi::setToolTip(Hwnd h, std::string_view text) {
+    if (Window* w = find(h); w && !w->topLevel) w->toolTip = std::string(text);
+}
+
+std::string HeadlessUi::toolTip(Hwnd h) const {
+    const Window* w = find(h);
+    if (!w) return {};
+    return w->marked ? w->markTooltip : w->toolTip;
+}
+
 std::optional<std::string> HeadlessUi::mark(Hwnd h) const {
     const Window* w = find(h);
     if (!w || !w->marked) return std::nullopt;

@@ -122,6 +122,8 @@ public:
     int maxLength(Hwnd h) const;                  // in UTF-16 units; 0: no limit (a multi-line box)
     // The tooltip of the mark that control h carries, or nothing when it has none.
     std::optional<std::string> mark(Hwnd h) const;
+    // The tooltip a person sees on the control: its mark's, else its own.
+    std::string toolTip(Hwnd h) const;
     // How that mark is drawn, or nothing when it has none.
     std::optional<MarkKind> markKind(Hwnd h) const;
     int invalidateCount(Hwnd h) const;

@@ -514,7 +514,14 @@ void QtUi::clearMark(Hwnd h) {
     QWidget* w = r->widget.data();
     w->setPalette(r->unmarked.palette);
     w->setFont(r->unmarked.font);
-    w->setToolTip({});
+    w->setToolTip(qs(r->toolTip));
+}
+
+void QtUi::setToolTip(Hwnd h, std::string_view text) {
+    QtWindow* r = d_->find(h);
+    if (!r || r->topLevel || !r->widget) return;
+    r->toolTip = std::string(text);
+    if (!r->marked) r->widget->setToolTip(qs(text));
 }
 
 bool QtUi::setClipboardText(std::string_view text) {

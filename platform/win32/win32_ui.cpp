@@ -38,7 +38,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
     handles.erase(hwnd);
     w.hwnd = nullptr;
     if (hwnd) {
-        if (w.marked) removeTooltip(hwnd);
+        if (w.marked || !w.toolTip.empty()) removeTooltip(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
         if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
@@ -490,8 +490,18 @@ void Win32Ui::clearMark(Hwnd h) {
     if (!w || !w->marked) return;
     w->marked = false;
     d_->removeTooltip(w->hwnd);
+    if (!w->toolTip.empty()) d_->setTooltip(w->hwnd, wide(w->toolTip));
     SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->font), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
+}
+
+void Win32Ui::setToolTip(Hwnd h, std::string_view text) {
+    WinWindow* w = d_->window(h);
+    if (!w || w->topLevel) return;
+    w->toolTip = std::string(text);
+    if (w->marked) return;
+    if (text.empty()) d_->removeTooltip(w->hwnd);
+    else d_->setTooltip(w->hwnd, wide(text));
 }
 
 // --- the program ---

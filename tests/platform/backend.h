@@ -52,6 +52,8 @@ public:
     virtual void pasteKeys(ui::Hwnd box) = 0;
     // The tooltip of the mark the control shows, or nothing when it shows none.
     virtual std::optional<std::string> mark(ui::Hwnd control) = 0;
+    // The tooltip a person sees when the pointer rests on the control (empty: none).
+    virtual std::string toolTip(ui::Hwnd control) = 0;
     // How that mark is drawn, as a person tells it: nothing when the control shows none.
     virtual std::optional<ui::MarkKind> markKind(ui::Hwnd control) = 0;
     // Lets pending window-system events run.

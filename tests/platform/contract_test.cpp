@@ -647,6 +647,22 @@ TEST_P(UiContract, TheTapesKeysReachOnKeyWithTheirBox) {
     EXPECT_EQ(proc.changesOf(input), 2) << "the two keys typed, no more";
 }
 
+// A control's own tooltip shows while it has no mark; a mark's stands in for it.
+TEST_P(UiContract, AControlsOwnTooltipGivesWayToAMarksAndComesBack) {
+    const Hwnd button = ui->createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE, {195, 110, 90, 25},
+                                          window, 3);
+    EXPECT_EQ(backend->toolTip(button), "");
+    ui->setToolTip(button, "Clear (Ctrl+L)");
+    ui->setToolTip(input, "The input");
+    EXPECT_EQ(backend->toolTip(button), "Clear (Ctrl+L)");
+    ui->setMark(input, "Not used", MarkKind::NotUsed);
+    EXPECT_EQ(backend->toolTip(input), "Not used");
+    ui->clearMark(input);
+    EXPECT_EQ(backend->toolTip(input), "The input");
+    ui->setToolTip(input, "");
+    EXPECT_EQ(backend->toolTip(input), "");
+}
+
 // The caret can be read and put anywhere in the text, which drops the selection and
 // notifies nobody; past the end it stops at the end.
 TEST_P(UiContract, TheCaretIsToldAndSetWithoutANotification) {

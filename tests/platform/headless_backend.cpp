@@ -18,6 +18,7 @@ public:
     }
     void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressKeys(window, keys); }
     void passTime(int ms) override { ui_.advanceTime(ms); }
+    std::string toolTip(ui::Hwnd control) override { return ui_.toolTip(control); }
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }

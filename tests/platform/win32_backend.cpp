@@ -146,7 +146,11 @@ public:
     }
     std::optional<std::string> mark(ui::Hwnd control) override {
         if (!markKind(control)) return std::nullopt;
+        return toolTip(control);
+    }
+    std::string toolTip(ui::Hwnd control) override {
         HWND hwnd = native(control);
+        if (!hwnd || !ui_.tooltipWindow()) return {};
         wchar_t text[1024] = {};
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;

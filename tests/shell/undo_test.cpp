@@ -381,6 +381,10 @@ TEST_F(UndoTest, TheTapesKeys) {
     EXPECT_EQ(visible().boxes, std::vector<std::string>{});
     undo();
     EXPECT_EQ(visible().input, "19.00") << "a key's command is a step";
+
+    // The buttons say which keys are theirs.
+    EXPECT_NE(ui.toolTip(controls().clearSaveButton).find("(Ctrl+Enter)"), std::string::npos);
+    EXPECT_NE(ui.toolTip(controls().clearButton).find("(Ctrl+L)"), std::string::npos);
 }
 
 }  // namespace
