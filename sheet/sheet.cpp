@@ -1,4 +1,5 @@
 // The sheet's controls and the box helpers shared by assembly, Clear and the store.
+#include <algorithm>
 #include <utility>
 
 #include "sheet/sheet.h"
@@ -84,16 +85,31 @@ void Sheet::addRestoredBox(int k) {
                                              controls_.mainWindow, toInt(ID_POPUP_BOX));
 }
 
+// The boxes there are stay where the column keeps them (a box made anew costs a
+// window of the toolkit each, and an undo restores often); the others go or come. The
+// column ends as the pops would have built it.
 void Sheet::restore(std::vector<std::string> terms, std::string input) {
-    destroyPopupBoxes();
-    state_.expressionText.clear();
-    for (std::string& term : terms) {
-        if (state_.nextPopup >= MAX_POPUP) break;
-        state_.termSlots[state_.nextPopup++] = std::move(term);
+    const int n = static_cast<int>(std::min<std::size_t>(terms.size(), MAX_TERMS));
+    for (int k = n + 1; k < state_.nextPopup; ++k) {
+        ui_.destroyWindow(state_.popupBoxes[k]);
+        state_.popupBoxes[k] = 0;
+        state_.termSlots[k].clear();
     }
-    const int boxes = state_.nextPopup - 1;
-    applyBaseLayout();
-    for (int k = 1; k <= boxes; ++k) addRestoredBox(k);
+    const int kept = std::min(n, state_.nextPopup - 1);
+    state_.expressionText.clear();
+    for (int k = 1; k <= n; ++k) state_.termSlots[k] = std::move(terms[static_cast<std::size_t>(k - 1)]);
+    state_.nextPopup = n + 1;
+    const int p = state_.panelOffset;
+    growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, n));
+    placeFixedControls(p, n);
+    for (int k = 1; k <= n; ++k) {
+        if (k <= kept) {
+            ui_.moveWindow(state_.popupBoxes[k], SheetLayout::popupBox(p, n, k));
+        } else {
+            state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, n, k),
+                                                     controls_.mainWindow, toInt(ID_POPUP_BOX));
+        }
+    }
     writeBoxTexts();
     // Not suppressed: the change path assembles and refreshes inside this write. The
     // input did not pop when it was typed (the column was full, or the screen), and a
