@@ -138,7 +138,7 @@ protected:
         for (QAction* a : menu->actions()) {
             if (isUndoItem(a)) {
                 menu->removeAction(a);
-            } else if (a->objectName() == QLatin1String("edit-paste")) {
+            } else if (isItem(a, "edit-paste", QLineEdit::tr("&Paste"))) {
                 a->disconnect();
                 QObject::connect(a, &QAction::triggered, this, [this] { paste_(QClipboard::Clipboard); });
             }
@@ -168,11 +168,11 @@ protected:
 private:
     // Qt names the items of the box's menu only from some version on; their texts it
     // always gives (with the keys after a tab).
+    static bool isItem(const QAction* a, const char* name, const QString& text) {
+        return a->objectName() == QLatin1String(name) || a->text().section(QLatin1Char('\t'), 0, 0) == text;
+    }
     static bool isUndoItem(const QAction* a) {
-        const QString name = a->objectName();
-        if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) return true;
-        const QString text = a->text().section(QLatin1Char('\t'), 0, 0);
-        return text == QLineEdit::tr("&Undo") || text == QLineEdit::tr("&Redo");
+        return isItem(a, "edit-undo", QLineEdit::tr("&Undo")) || isItem(a, "edit-redo", QLineEdit::tr("&Redo"));
     }
     static bool isUndoKey(const QKeyEvent* e) {
         return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
