@@ -211,6 +211,8 @@ bool MainWindow::onKey(ui::Hwnd control, const ui::KeyPress& key) {
         dispatch(ID_REDO);
         return true;
     }
+    // Other keys (Ctrl+A, Ctrl+C...) are the box's: they neither make nor end a step.
+    if (key.alt || key.shift || (key.ctrl && key.key != ui::KEY_ENTER && key.key != 'L')) return false;
     bool taken = false;
     history_.command([&] { taken = tapeKey(control, key); });
     if (taken && recovery_) recovery_->changed();

@@ -1,6 +1,7 @@
 #include "shell/undo.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace shell {

@@ -214,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(EachKind, UndoSteps, ::testing::ValuesIn(STEP_CASES),
 TEST_F(UndoTest, TypingGroupsByBoxAndEndsAtAPopOrACommand) {
     start();
     type("12");
+    ui.pressKeys(main, "Ctrl+C");  // the box's own key: the typing goes on
     type("3");
     type("+4");  // a pop, then typing after it
     command(sheet::ID_SHOW_VARIABLES);
