@@ -36,8 +36,9 @@ calc_layer(tools              ${CALC_SEES_sheet})
 # The Windows program: the shell on the Win32 back end.
 calc_layer(windows            ${CALC_SEES_shell} platform/win32)
 calc_layer(fuzz               ${CALC_SEES_store} platform/headless)
-# The bare Win32 window reports through the Windows program's start-up probe.
-calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey windows)
+# The bare Win32 window reports through the Windows program's start-up probe; the undo
+# benchmark times the program's own work on the in-memory back end too.
+calc_layer(bench              ${CALC_SEES_shell} tests/support tests/monkey windows platform/headless)
 calc_layer(packaging          ${CALC_SEES_shell})
 # Tests: their layer, the in-memory back end and the responder, and the shared support.
 set(CALC_TEST_SEES platform/ui_ops.h platform/headless platform/testing tests/support)
@@ -67,6 +68,7 @@ set(CALC_QT_SIDE
   "^shell/main\\.cpp$"
   "^bench/bench_ui\\.cpp$"
   "^bench/bench_tape\\.cpp$"
+  "^bench/bench_undo\\.cpp$"
   "^bench/bench_monkey_memory\\.cpp$"
   "^bench/bare_qt_window/"
   "^tests/[^/]+/qt_[^/]*$"

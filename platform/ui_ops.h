@@ -53,6 +53,13 @@
 //    changes, alerts) changes no text and notifies no window procedure. A label or a
 //    button without a name of its own is named by its text; an edit box has none.
 //    Every notice is announced as an alert when it is shown.
+//  - getCaret tells where the caret of an edit control stands (0 to its length, as
+//    the box counts characters); setCaret puts it there, cut to the text, and drops
+//    the selection. Neither notifies; other controls answer 0 and ignore it.
+//  - A key of those KeyPress names, pressed in an edit control, goes first to the
+//    shortcuts of its window's menus, then to the window's onKey; a key either takes
+//    is not seen by the box. The box has no undo of its own: its undo keys (Ctrl+Z,
+//    Ctrl+Y, Ctrl+Shift+Z) reach the window, and nothing else undoes in it.
 #pragma once
 
 #include <cstdint>
@@ -161,6 +168,27 @@ struct Icon {
     std::vector<std::uint8_t> pixels;     // 32 * 32 indices into palette
 };
 
+// A key pressed in an edit control, as its window's onKey is told of it: Enter, Up
+// or Down with any modifiers, or a letter ('A' to 'Z') with Ctrl. Other keys type,
+// move or edit as the box does with them and are not reported.
+inline constexpr int KEY_ENTER = 0x0D;
+inline constexpr int KEY_UP = 0x26;
+inline constexpr int KEY_DOWN = 0x28;
+struct KeyPress {
+    int key = 0;  // KEY_ENTER, KEY_UP, KEY_DOWN or 'A' to 'Z'
+    bool ctrl = false, shift = false, alt = false;
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+// Whether a back end reports this key to onKey (see KeyPress).
+inline bool reportedKey(const KeyPress& k) {
+    if (k.key == KEY_ENTER || k.key == KEY_UP || k.key == KEY_DOWN) return true;
+    return k.ctrl && k.key >= 'A' && k.key <= 'Z';
+}
+// The key in the portable form of menu shortcuts ("Ctrl+Shift+Z", "Enter", "Up"), and
+// back; nothing for a text that names no key of KeyPress.
+std::string keyText(const KeyPress& k);
+std::optional<KeyPress> keyOfText(std::string_view text);
+
 // What a window procedure is told. Defaults do what the platform would do.
 class PaintContext {
 public:
@@ -196,6 +224,13 @@ public:
         (void)control;
         (void)endsAtEnd;
         return std::string(text);
+    }
+    // A key (see KeyPress) pressed in edit control `control` of this window that no
+    // menu shortcut took. True when the window took it: the box does nothing with it.
+    virtual bool onKey(Hwnd control, const KeyPress& key) {
+        (void)control;
+        (void)key;
+        return false;
     }
 };
 
@@ -305,6 +340,8 @@ public:
     virtual void setMaxLength(Hwnd h, int maxChars) = 0;
     virtual void keyRight(Hwnd h) = 0;
     virtual void dropSelection(Hwnd h) = 0;
+    virtual int getCaret(Hwnd h) const = 0;
+    virtual void setCaret(Hwnd h, int pos) = 0;
 
     // --- focus and clipboard ---
     virtual void setFocus(Hwnd h) = 0;
@@ -373,6 +410,9 @@ public:
     // and all.
     virtual void setMark(Hwnd h, std::string_view tooltip, MarkKind kind) = 0;
     virtual void clearMark(Hwnd h) = 0;
+    // A control's own tooltip (empty: none), shown while it carries no mark; a mark's
+    // tooltip stands in for it while the mark lasts.
+    virtual void setToolTip(Hwnd h, std::string_view text) = 0;
 
     // --- what assistive technology (a screen reader) is told ---
     // The name a screen reader says for control h, in place of its text; an empty name

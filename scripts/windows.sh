@@ -72,6 +72,9 @@ bash tests/x11/money_rows.sh "$build/windows/calcbyquor.exe"
 step "the Windows program under Wine on Xvfb: the tape copied with its totals, cleared and pasted back"
 bash tests/x11/tape_out.sh "$build/windows/calcbyquor.exe"
 
+step "the Windows program under Wine on Xvfb: the tape by the keyboard, Clear/Save undone and redone"
+bash tests/x11/undo_keys.sh "$build/windows/calcbyquor.exe"
+
 step "the Windows program's Save and Open dialogs under Wine on Xvfb, used with the keyboard"
 bash tests/wine/save_and_open.sh "$build/windows/calcbyquor.exe" "$build/tests/wine/window_texts.exe"
 

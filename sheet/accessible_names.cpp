@@ -16,8 +16,8 @@ struct ButtonKeys {
 // Every button of the sheet; a key given to a button is written here as well, so that
 // its name tells a person who cannot see the caption how to press it.
 constexpr ButtonKeys BUTTON_KEYS[] = {
-    {ID_CLEAR_SAVE_BUTTON, nullptr},
-    {ID_CLEAR_BUTTON, nullptr},
+    {ID_CLEAR_SAVE_BUTTON, "Ctrl+Enter"},
+    {ID_CLEAR_BUTTON, "Ctrl+L"},
     {ID_SAVE_TO_X, nullptr},
     {ID_SAVE_TO_Y, nullptr},
     {ID_SAVE_TO_Z, nullptr},

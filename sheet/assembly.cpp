@@ -55,6 +55,21 @@ void Sheet::pushTerm(std::string term) {
     nameBoxes();
 }
 
+bool Sheet::popInput() {
+    const std::string raw = ui_.getText(controls_.inputBox) + '+';
+    std::string filtered;
+    int balance = 0;
+    for (const char c : raw) {
+        if (filteredOut(c)) continue;
+        filtered.push_back(c);
+        if (c == '(') ++balance;
+        if (c == ')') --balance;
+    }
+    if (!termPops(filtered, balance, state_.nextPopup)) return false;
+    ui_.setText(controls_.inputBox, raw);  // the change path pops it, as it pops a typed "+"
+    return true;
+}
+
 void Sheet::warnIfColumnFull() {
     if (state_.nextPopup >= MAX_POPUP) notify("Warning", "Popup list at maximum length!", false);
 }

@@ -1,6 +1,8 @@
 // The sheet's controls and the box helpers shared by assembly, Clear and the store.
+#include <algorithm>
 #include <utility>
 
+#include "sheet/accessible_names.h"
 #include "sheet/sheet.h"
 
 namespace sheet {
@@ -23,6 +25,11 @@ void Sheet::createControls(ui::Hwnd mainWindow) {
                                                   toInt(ID_CLEAR_SAVE_BUTTON));
     controls_.clearButton = ui_.createControl(ui::ControlClass::Button, "Clear", BORDERED,
                                               SheetLayout::clearButton(p, 0), mainWindow, toInt(ID_CLEAR_BUTTON));
+    // The buttons name their keys, which work in every box.
+    ui_.setToolTip(controls_.clearSaveButton, std::string("Store this calculation and go on with its answer (") +
+                                                  buttonKeys(ID_CLEAR_SAVE_BUTTON) + ")");
+    ui_.setToolTip(controls_.clearButton,
+                   std::string("Store this calculation and start an empty one (") + buttonKeys(ID_CLEAR_BUTTON) + ")");
     controls_.angleLabel = ui_.createControl(ui::ControlClass::Static, "Degrees", LABEL_STYLE,
                                              {195, 30, 90, 20}, mainWindow, toInt(ID_ANGLE_LABEL));
     controls_.modeLabel = ui_.createControl(ui::ControlClass::Static, "Floating-14", LABEL_STYLE,
@@ -146,16 +153,33 @@ void Sheet::deleteTerm(ui::Hwnd focus) {
     ui_.setFocus(i > 1 ? state_.popupBoxes[i - 1] : controls_.inputBox);
 }
 
+// The boxes there are stay where the column keeps them (a box made anew costs a
+// window of the toolkit each, and an undo restores often); the others go or come. The
+// column ends as the pops would have built it.
 void Sheet::restore(std::vector<std::string> terms, std::string input) {
-    destroyPopupBoxes();
-    state_.expressionText.clear();
-    for (std::string& term : terms) {
-        if (state_.nextPopup >= MAX_POPUP) break;
-        state_.termSlots[state_.nextPopup++] = std::move(term);
+    const int n = static_cast<int>(std::min<std::size_t>(terms.size(), MAX_TERMS));
+    for (int k = n + 1; k < state_.nextPopup; ++k) {
+        ui_.destroyWindow(state_.popupBoxes[k]);
+        state_.popupBoxes[k] = 0;
+        state_.termSlots[k].clear();
     }
-    const int boxes = state_.nextPopup - 1;
-    applyBaseLayout();
-    for (int k = 1; k <= boxes; ++k) addRestoredBox(k);
+    const int kept = std::min(n, state_.nextPopup - 1);
+    state_.expressionText.clear();
+    for (int k = 1; k <= n; ++k) state_.termSlots[k] = std::move(terms[static_cast<std::size_t>(k - 1)]);
+    state_.nextPopup = n + 1;
+    const int p = state_.panelOffset;
+    growWindowTo(SheetLayout::windowHeight(state_.frameCorrection, p, n));
+    placeFixedControls(p, n);
+    for (int k = 1; k <= n; ++k) {
+        if (k <= kept) {
+            ui_.moveWindow(state_.popupBoxes[k], SheetLayout::popupBox(p, n, k));
+        } else {
+            state_.popupBoxes[k] = ui_.createControl(ui::ControlClass::Edit, "", EDIT_STYLE, SheetLayout::popupBox(p, n, k),
+                                                     controls_.mainWindow, toInt(ID_POPUP_BOX));
+            ui_.setContextItems(state_.popupBoxes[k], menuItemInfos(TERM_ITEMS));
+        }
+    }
+    placeTotalBoxes(p, n);
     nameBoxes();
     writeBoxTexts();
     // Not suppressed: the change path assembles and refreshes inside this write. The

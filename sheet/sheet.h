@@ -228,6 +228,13 @@ public:
     // The boxes go and the input empties; the window keeps its size and the fixed
     // controls their places.
     void clearTerms();
+    // What an undo puts back besides the column, before its restore: the memories, and
+    // the variables' texts (written quietly into their boxes while the panel shows).
+    void restoreMemories(const std::array<std::string, 3>& memories) { state_.memories = memories; }
+    void restoreVariables(const std::array<std::string, 3>& texts);
+    // Enter in the input: its term pops as a "+" typed at its end would pop it. False
+    // when it could not pop (nothing to pop, an open parenthesis, a full column).
+    bool popInput();
 
     // Writes while one lives do not count as typing; nested ones restore the outer state.
     class SuppressChange {

@@ -114,6 +114,13 @@ void Sheet::saveToVariable(int index) {
     ui_.setFocus(controls_.inputBox);
 }
 
+void Sheet::restoreVariables(const std::array<std::string, 3>& texts) {
+    state_.variableTexts = texts;
+    const SuppressChange quiet(*this);
+    for (std::size_t v = 0; v < texts.size(); ++v)
+        if (controls_.variableBoxes[v] != 0) ui_.setText(controls_.variableBoxes[v], texts[v]);
+}
+
 void Sheet::saveMemory(int n) {
     if (n < 1 || n > 3) return;
     state_.memories[n - 1] = state_.resultText;

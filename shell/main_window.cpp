@@ -2,6 +2,7 @@
 // handles, and the command table.
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -34,6 +35,7 @@ constexpr MenuItem FILE_ITEMS[] = {
     {"E&xit", ID_EXIT, "Ctrl+Q"},
 };
 constexpr MenuItem EDIT_ITEMS[] = {
+    {"U&ndo", ID_UNDO, "Ctrl+Z"}, {"&Redo", ID_REDO, "Ctrl+Y"}, SEPARATOR,
     {"&Copy...Ctrl+C", ID_COPY}, {"C&ut.....Ctrl+X", ID_CUT}, {"&Paste..Ctrl+V", ID_PASTE}, SEPARATOR,
     sheet::TERM_ITEMS[0], sheet::TERM_ITEMS[1],
     SEPARATOR,
@@ -99,6 +101,7 @@ MainWindow::MainWindow(ui::UiOps& ui, store::Clock clock)
       savedCalcs_(sheet_, clock),
       calcFile_(savedCalcs_),
       helpWindows_(ui),
+      history_(sheet_, savedCalcs_, calcFile_),
       clock_(std::move(clock)) {}
 
 // The window's procedure is this object: the window must not outlive it. The help
@@ -126,6 +129,7 @@ ui::Hwnd MainWindow::create() {
     sheet_.refreshResult();
     sheet_.focusInput();
     settleClientHeight();
+    history_.reset();
     return window_;
 }
 
@@ -155,6 +159,18 @@ void MainWindow::settleClientHeight() {
 }
 
 void MainWindow::dispatch(sheet::CommandId id) {
+    if (id == ID_UNDO) {
+        history_.undo();
+    } else if (id == ID_REDO) {
+        history_.redo();
+    } else {
+        // A written file stays written: saving is no step.
+        const bool undoable = id != store::ID_SAVE && id != store::ID_SAVE_AS;
+        history_.command([this, id] { runCommand(id); }, undoable);
+    }
+}
+
+void MainWindow::runCommand(sheet::CommandId id) {
     if (sheet::runSheetCommand(id, sheet_, savedCalcs_, ui_.getFocus())) return;
     if (store::runStoreCommand(id, savedCalcs_, calcFile_)) return;
     for (const Command& command : commands_) {
@@ -196,16 +212,18 @@ void MainWindow::toggleRunningTotals() {
 void MainWindow::startRecovery(std::string folder) {
     recovery_ = std::make_unique<store::Recovery>(savedCalcs_, calcFile_, window_, std::move(folder), clock_);
     recovery_->offerEndedRuns();
+    history_.reset();  // undo goes back to the start of this run, not before it
 }
 
 void MainWindow::openFileArgument(const std::string& name) {
     calcFile_.openNamedFile(name);
+    history_.reset();
     if (recovery_) recovery_->changed();
 }
 
-void MainWindow::onCommand(int id, int code, ui::Hwnd) {
+void MainWindow::onCommand(int id, int code, ui::Hwnd control) {
     if (code == ui::EN_CHANGE)
-        sheet_.onEditChange();
+        history_.edited(control, [this] { sheet_.onEditChange(); });
     else if (code == ui::CODE_COMMAND)
         dispatch(sheet::commandOf(id));
     if (recovery_) recovery_->changed();
@@ -213,9 +231,69 @@ void MainWindow::onCommand(int id, int code, ui::Hwnd) {
 
 std::optional<std::string> MainWindow::onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) {
     std::optional<std::string> pasted = sheet_.pasting(control, text, endsAtEnd);
+    if (pasted && !pasted->empty()) history_.pasting();
     // A pasted tape may have filled boxes before anything is inserted.
     if (recovery_) recovery_->changed();
     return pasted;
+}
+
+bool MainWindow::onKey(ui::Hwnd control, const ui::KeyPress& key) {
+    if (key == ui::KeyPress{'Z', true, true, false}) {
+        dispatch(ID_REDO);
+        return true;
+    }
+    // Other keys (Ctrl+A, Ctrl+C...) are the box's: they neither make nor end a step.
+    if (key.alt || key.shift || (key.ctrl && key.key != ui::KEY_ENTER && key.key != 'L')) return false;
+    bool taken = false;
+    history_.command([&] { taken = tapeKey(control, key); });
+    if (taken && recovery_) recovery_->changed();
+    return taken;
+}
+
+bool MainWindow::tapeKey(ui::Hwnd control, const ui::KeyPress& key) {
+    if (key.alt || key.shift) return false;
+    const sheet::SheetControls& c = sheet_.controls();
+    if (key.ctrl) {
+        if (key.key == ui::KEY_ENTER) dispatch(sheet::ID_CLEAR_SAVE_BUTTON);
+        else if (key.key == 'L') dispatch(sheet::ID_CLEAR_BUTTON);
+        else return false;
+        return true;
+    }
+    if (key.key == ui::KEY_ENTER) {
+        if (control == c.inputBox) {
+            sheet_.popInput();
+            return true;
+        }
+        // In a term's box Enter ends its edit: the keyboard goes back to the input.
+        for (int i = 1; i <= sheet_.boxCount(); ++i) {
+            if (sheet_.box(i) == control) {
+                sheet_.focusInput();
+                ui_.setCaret(c.inputBox, static_cast<int>(sheet::boxLength(ui_.getText(c.inputBox))));
+                return true;
+            }
+        }
+        return false;
+    }
+    if (key.key == ui::KEY_UP || key.key == ui::KEY_DOWN) return moveFocus(control, key.key == ui::KEY_UP);
+    return false;
+}
+
+// Up goes from the input to the newest box and on to older ones; Down comes back.
+// At either end the focus stays; the caret goes to the end of the box it lands in.
+bool MainWindow::moveFocus(ui::Hwnd from, bool up) {
+    const sheet::SheetControls& c = sheet_.controls();
+    const int boxes = sheet_.boxCount();
+    int at = -1;  // 0 the input, i box i (1 the newest)
+    if (from == c.inputBox) at = 0;
+    for (int i = 1; i <= boxes; ++i)
+        if (sheet_.box(i) == from) at = i;
+    if (at < 0) return false;
+    const int to = up ? std::min(at + 1, boxes) : std::max(at - 1, 0);
+    const ui::Hwnd target = to == 0 ? c.inputBox : sheet_.box(to);
+    if (target == from) return false;
+    ui_.setFocus(target);
+    ui_.setCaret(target, static_cast<int>(sheet::boxLength(ui_.getText(target))));
+    return true;
 }
 
 bool MainWindow::onClose() {

@@ -13,6 +13,7 @@
 
 #include "platform/ui_ops.h"
 #include "shell/help_window.h"
+#include "shell/undo.h"
 #include "sheet/sheet.h"
 #include "store/calc_file.h"
 #include "store/recovery.h"
@@ -38,6 +39,9 @@ inline constexpr sheet::CommandId ID_EXIT{2};
 inline constexpr sheet::CommandId ID_FUNCTIONS{16};
 inline constexpr sheet::CommandId ID_MENUS{17};
 inline constexpr sheet::CommandId ID_ABOUT{19};
+// The Edit menu's Undo and Redo, for the whole tape (shell/undo.h).
+inline constexpr sheet::CommandId ID_UNDO{56};
+inline constexpr sheet::CommandId ID_REDO{57};
 
 // The commands of the sheet and the store, on the main window's menus.
 using sheet::ID_CLEAR_VARIABLES;
@@ -93,13 +97,18 @@ public:
     sheet::Sheet& sheet() { return sheet_; }
     store::SavedCalcs& savedCalcs() { return savedCalcs_; }
     store::CalcFile& calcFile() { return calcFile_; }
+    TapeHistory& history() { return history_; }
 
     // A menu item or a button (code 0): the sheet's commands, the store's, then the
-    // window's own; unknown ids do nothing.
+    // window's own; unknown ids do nothing. What a command changes of the tape is one
+    // step of the history, which Undo and Redo walk.
     void dispatch(sheet::CommandId id);
 
     void onCommand(int id, int code, ui::Hwnd control) override;
     std::optional<std::string> onPaste(ui::Hwnd control, std::string_view text, bool endsAtEnd) override;
+    // The tape's keys: Enter in the input pops its term, Ctrl+Enter is Clear/Save,
+    // Ctrl+L is Clear, Ctrl+Shift+Z is Redo, Up and Down move between the boxes.
+    bool onKey(ui::Hwnd control, const ui::KeyPress& key) override;
     bool onClose() override;
     void onActivate() override;
     void onPaint(ui::PaintContext& pc) override;
@@ -113,6 +122,9 @@ private:
     void about();
     void toggleRunningTotals();
     int mainWindowX() const;
+    void runCommand(sheet::CommandId id);
+    bool tapeKey(ui::Hwnd control, const ui::KeyPress& key);
+    bool moveFocus(ui::Hwnd from, bool up);  // false when it stays
 
     // The window's own commands.
     struct Command {
@@ -126,6 +138,7 @@ private:
     store::SavedCalcs savedCalcs_;
     store::CalcFile calcFile_;
     HelpWindows helpWindows_;
+    TapeHistory history_;
     store::Clock clock_;  // the stamps' and the recovery's "now"
     std::unique_ptr<store::Recovery> recovery_;  // null until startRecovery
     std::unique_ptr<store::SettingsFile> settingsFile_;  // null until startSettings

@@ -111,6 +111,19 @@ std::optional<std::string> WindowTable::pasting(Hwnd edit, std::string_view text
     return p && p->proc ? p->proc->onPaste(edit, text, endsAtEnd) : std::string(text);
 }
 
+bool WindowTable::keyPressed(Hwnd edit, const KeyPress& key) {
+    const WindowRecord* w = find(edit);
+    if (!w || !w->isEdit()) return false;
+    const Hwnd window = w->parent;
+    if (const int id = menus().commandOfShortcut(getMenu(window), keyText(key)); id != 0) {
+        command(window, id);
+        return true;
+    }
+    if (!reportedKey(key)) return false;
+    const WindowRecord* p = find(window);
+    return p && p->proc && p->proc->onKey(edit, key);
+}
+
 void WindowTable::notifyClicked(Hwnd control) {
     const WindowRecord* w = find(control);
     if (!w || w->topLevel) return;

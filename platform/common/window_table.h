@@ -38,6 +38,7 @@ struct WindowRecord : Record<Hwnd> {
     bool marked = false;        // setMark: looks only
     MarkKind markKind = MarkKind::NotUsed;  // and how, while marked
     std::vector<MenuItemInfo> contextItems;  // edit controls: what their own menu adds
+    std::string toolTip;        // its own, shown while it is not marked
 
     bool isEdit() const { return !topLevel && cls == ControlClass::Edit; }
 };
@@ -121,6 +122,9 @@ public:
     std::optional<std::string> pasting(Hwnd edit, std::string_view text, bool endsAtEnd);
     void notifyClicked(Hwnd control);     // onCommand(id, CODE_COMMAND, control)
     void command(Hwnd window, int id);    // a menu item: onCommand(id, CODE_COMMAND, 0)
+    // A key pressed in edit control edit: first the shortcuts of its window's menus
+    // (that item's command), then the window's onKey. True when either took it.
+    bool keyPressed(Hwnd edit, const KeyPress& key);
     void menuCommand(Hmenu m, int id);    // to the window whose bar opens m
     // The window became active (onActivate, then onSetFocus) or inactive (onActivate).
     void activated(Hwnd window, bool active);

@@ -297,6 +297,16 @@ void HeadlessUi::clearMark(Hwnd h) {
     w->markTooltip.clear();
 }
 
+void HeadlessUi::setToolTip(Hwnd h, std::string_view text) {
+    if (Window* w = find(h); w && !w->topLevel) w->toolTip = std::string(text);
+}
+
+std::string HeadlessUi::toolTip(Hwnd h) const {
+    const Window* w = find(h);
+    if (!w) return {};
+    return w->marked ? w->markTooltip : w->toolTip;
+}
+
 std::optional<std::string> HeadlessUi::mark(Hwnd h) const {
     const Window* w = find(h);
     if (!w || !w->marked) return std::nullopt;
@@ -553,6 +563,19 @@ void HeadlessUi::setCaret(Hwnd h, int pos) {
     Window* w = findEdit(h);
     if (!w) return;
     w->caret = w->anchor = std::clamp(pos, 0, static_cast<int>(w->text.size()));
+}
+
+int HeadlessUi::getCaret(Hwnd h) const {
+    const Window* w = find(h);
+    return w && w->isEdit() ? w->caret : 0;
+}
+
+bool HeadlessUi::pressKeys(Hwnd window, std::string_view keys) {
+    const Hwnd focus = getFocus();
+    const Window* box = find(focus);
+    const std::optional<KeyPress> key = keyOfText(keys);
+    if (!key || !box || !box->isEdit() || box->parent != window) return pressShortcut(window, keys);
+    return table_.keyPressed(focus, *key);
 }
 
 void HeadlessUi::clickCommand(Hwnd window, int id) { table_.command(window, id); }

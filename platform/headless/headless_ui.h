@@ -69,7 +69,6 @@ public:
     void backspace(Hwnd h);
     // Selects [start, end) with the caret at end; -1 for end means the text's end.
     void setSelection(Hwnd h, int start, int end);
-    void setCaret(Hwnd h, int pos);
     // A menu item chosen in window's menu bar (or any command id): onCommand(id, 0, 0).
     void clickCommand(Hwnd window, int id);
     // The right button on edit control h, and its own menu's item id chosen: h takes the
@@ -78,6 +77,10 @@ public:
     // Keys pressed while window is active ("Ctrl+S"): the first command item of its
     // menu bar with that shortcut is chosen; false when no item has it.
     bool pressShortcut(Hwnd window, std::string_view keys);
+    // Keys pressed while window is active, as a person presses them in the box that has
+    // the focus: a menu shortcut, else the window's onKey (see KeyPress). False when
+    // neither took them; a box does nothing with such keys.
+    bool pressKeys(Hwnd window, std::string_view keys);
     // A click on a button: focus stays, onCommand(id, 0, button) to its window.
     void clickButton(Hwnd button);
     // The person brings the window to the front: onActivate(), then onSetFocus().
@@ -122,6 +125,8 @@ public:
     int maxLength(Hwnd h) const;                  // in UTF-16 units; 0: no limit (a multi-line box)
     // The tooltip of the mark that control h carries, or nothing when it has none.
     std::optional<std::string> mark(Hwnd h) const;
+    // The tooltip a person sees on the control: its mark's, else its own.
+    std::string toolTip(Hwnd h) const;
     // How that mark is drawn, or nothing when it has none.
     std::optional<MarkKind> markKind(Hwnd h) const;
     // What a screen reader says for h: the name given it, else a label's, a button's or

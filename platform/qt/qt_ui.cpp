@@ -284,9 +284,11 @@ Hwnd QtUi::createControl(ControlClass cls, std::string_view text, std::uint32_t 
             r->multiLineText = std::string(text);
             w = makeMultiLineEdit(host, shape, d_->personalChange(h));
         } else {
-            w = makeLineEdit(host, shape, d_->personalChange(h),
-                             [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); },
-                             [d = d_.get(), h](QMenu& menu) { d->addContextItems(h, menu); });
+            w = makeLineEdit(
+                host, shape, d_->personalChange(h),
+                [d = d_.get(), h](QClipboard::Mode mode) { d->pasteInto(h, mode); },
+                [d = d_.get(), h](QMenu& menu) { d->addContextItems(h, menu); },
+                [d = d_.get(), h](const KeyPress& key) { return d->table.keyPressed(h, key); });
         }
         break;
     case ControlClass::Static: w = makeStatic(host, shape); break;
@@ -429,6 +431,18 @@ void QtUi::keyRight(Hwnd h) {
     }
 }
 
+int QtUi::getCaret(Hwnd h) const {
+    if (const QLineEdit* e = d_->lineEdit(h)) return e->cursorPosition();
+    return 0;
+}
+
+void QtUi::setCaret(Hwnd h, int pos) {
+    if (QLineEdit* e = d_->lineEdit(h)) {
+        e->deselect();
+        e->setCursorPosition(std::clamp(pos, 0, static_cast<int>(e->text().size())));
+    }
+}
+
 void QtUi::dropSelection(Hwnd h) {
     if (QLineEdit* e = d_->lineEdit(h)) {
         const int pos = e->cursorPosition();
@@ -559,7 +573,14 @@ void QtUi::clearMark(Hwnd h) {
     QWidget* w = r->widget.data();
     w->setPalette(r->unmarked.palette);
     w->setFont(r->unmarked.font);
-    w->setToolTip({});
+    w->setToolTip(qs(r->toolTip));
+}
+
+void QtUi::setToolTip(Hwnd h, std::string_view text) {
+    QtWindow* r = d_->find(h);
+    if (!r || r->topLevel || !r->widget) return;
+    r->toolTip = std::string(text);
+    if (!r->marked) r->widget->setToolTip(qs(text));
 }
 
 bool QtUi::setClipboardText(std::string_view text) {

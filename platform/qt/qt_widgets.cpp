@@ -76,23 +76,38 @@ private:
 // Every way of pasting (the paste keys, a middle click, the box's own menu) goes to
 // the back end's paste, which lets the window rewrite the text first.
 //
-// Its undo reaches back one edit, as the platform's box does (Undo takes the last
-// edit back, Redo puts it again). Qt's box keeps every edit since the text was last
-// written whole, and a box that a person edits for a long time (a variable, an
+// It has no undo of its own: the window's Undo reaches back further than one box, so
+// the undo keys go to the window (its menu's shortcut, or onKey) and the box's own
+// menu leaves Undo and Redo out. Qt's box still keeps every edit since the text was
+// last written whole, and a box that a person edits for a long time (a variable, an
 // input that does not pop) would grow with every key: before each edit the box
 // forgets the ones before.
 class EditBox : public QLineEdit {
 public:
-    EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems)
-        : QLineEdit(parent), paste_(std::move(paste)), ownItems_(std::move(ownItems)) {}
+    EditBox(QWidget* parent, std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems,
+            std::function<bool(const KeyPress&)> key)
+        : QLineEdit(parent), paste_(std::move(paste)), ownItems_(std::move(ownItems)), key_(std::move(key)) {}
 
     bool event(QEvent* e) override {
+        // Qt's box claims its undo keys before the menus' shortcuts see them; let them go.
+        if (e->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent*>(e))) {
+            e->ignore();
+            return true;
+        }
         if (mayEdit(e)) forgetEarlierEdits();
         return QLineEdit::event(e);
     }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
+        if (const std::optional<KeyPress> k = reported(e); k && key_(*k)) {
+            e->accept();
+            return;
+        }
+        if (isUndoKey(e)) {
+            e->ignore();
+            return;
+        }
         if (e->matches(QKeySequence::Paste) && !isReadOnly()) {
             paste_(QClipboard::Clipboard);
             e->accept();
@@ -123,7 +138,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override {
         QMenu* menu = createStandardContextMenu();
         for (QAction* a : menu->actions()) {
-            if (a->objectName() == QLatin1String("edit-paste")) {
+            if (isUndoItem(a)) {
+                menu->removeAction(a);
+            } else if (isItem(a, "edit-paste", QLineEdit::tr("&Paste"))) {
                 a->disconnect();
                 QObject::connect(a, &QAction::triggered, this, [this] { paste_(QClipboard::Clipboard); });
             }
@@ -152,14 +169,43 @@ protected:
     }
 
 private:
-    // A key that types, deletes, cuts or pastes (not Undo and Redo, which need the
-    // last edit, nor a modifier or a caret key, after which they still find it), a
+    // Qt names the items of the box's menu only from some version on; their texts it
+    // always gives (with the keys after a tab).
+    static bool isItem(const QAction* a, const char* name, const QString& text) {
+        return a->objectName() == QLatin1String(name) || a->text().section(QLatin1Char('\t'), 0, 0) == text;
+    }
+    static bool isUndoItem(const QAction* a) {
+        return isItem(a, "edit-undo", QLineEdit::tr("&Undo")) || isItem(a, "edit-redo", QLineEdit::tr("&Redo"));
+    }
+    static bool isUndoKey(const QKeyEvent* e) {
+        return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
+               (e->key() == Qt::Key_Z && (e->modifiers() & Qt::ControlModifier));
+    }
+    // The key as the window's onKey is told of it, when it is one of those.
+    static std::optional<KeyPress> reported(const QKeyEvent* e) {
+        KeyPress k;
+        const Qt::KeyboardModifiers mods = e->modifiers();
+        k.ctrl = (mods & Qt::ControlModifier) != 0;
+        k.shift = (mods & Qt::ShiftModifier) != 0;
+        k.alt = (mods & Qt::AltModifier) != 0;
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: k.key = KEY_ENTER; break;
+        case Qt::Key_Up: k.key = KEY_UP; break;
+        case Qt::Key_Down: k.key = KEY_DOWN; break;
+        default:
+            if (e->key() < Qt::Key_A || e->key() > Qt::Key_Z) return std::nullopt;
+            k.key = 'A' + (e->key() - Qt::Key_A);
+        }
+        if (!reportedKey(k)) return std::nullopt;
+        return k;
+    }
+    // A key that types, deletes, cuts or pastes (not a modifier or a caret key), a
     // composed text, a drop, or the middle button's paste of the selection.
     static bool mayEdit(QEvent* e) {
         switch (e->type()) {
         case QEvent::KeyPress: {
             const auto* k = static_cast<const QKeyEvent*>(e);
-            if (k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo)) return false;
             const QString typed = k->text();
             return (!typed.isEmpty() && typed.front().isPrint()) || k->key() == Qt::Key_Backspace ||
                    k->key() == Qt::Key_Delete || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Paste);
@@ -194,6 +240,7 @@ private:
     std::optional<Kept> kept_;
     std::function<void(QClipboard::Mode)> paste_;
     std::function<void(QMenu&)> ownItems_;
+    std::function<bool(const KeyPress&)> key_;
 };
 
 }  // namespace
@@ -384,9 +431,10 @@ void DropDownMenu::keyPressEvent(QKeyEvent* e) {
 // --- one maker for each control class ---
 
 QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
-                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems) {
+                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems,
+                      std::function<bool(const KeyPress&)> key) {
     const std::uint32_t style = shape.style;
-    auto* e = new EditBox(host, std::move(paste), std::move(ownItems));
+    auto* e = new EditBox(host, std::move(paste), std::move(ownItems), std::move(key));
     e->setFrame((style & WS_BORDER) != 0);
     e->setAlignment(((style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     e->setReadOnly((style & ES_READONLY) != 0);

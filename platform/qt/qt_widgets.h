@@ -127,8 +127,10 @@ struct ControlShape {
 };
 // paste: a person pastes from the clipboard (or, with a middle click, the selection).
 // ownItems: adds the window code's items to the box's own menu, after Qt's.
+// key: a key of KeyPress that no menu shortcut took, true when the window took it.
 QWidget* makeLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> edited,
-                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems);
+                      std::function<void(QClipboard::Mode)> paste, std::function<void(QMenu&)> ownItems,
+                      std::function<bool(const KeyPress&)> key);
 QWidget* makeMultiLineEdit(QWidget* host, const ControlShape& shape, std::function<void()> changed);
 QWidget* makeStatic(QWidget* host, const ControlShape& shape);
 QWidget* makeButton(QWidget* host, const ControlShape& shape, std::function<void()> clicked);

@@ -43,7 +43,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
     handles.erase(hwnd);
     w.hwnd = nullptr;
     if (hwnd) {
-        if (w.marked) removeTooltip(hwnd);
+        if (w.marked || !w.toolTip.empty()) removeTooltip(hwnd);
         forgetAccessible(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
@@ -331,6 +331,22 @@ void Win32Ui::keyRight(Hwnd h) {
     SendMessageW(w->hwnd, EM_SETSEL, caret, caret);
 }
 
+int Win32Ui::getCaret(Hwnd h) const {
+    const WinWindow* w = d_->window(h);
+    if (!w || !w->isEdit()) return 0;
+    DWORD start = 0, end = 0;
+    SendMessageW(w->hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+}
+
+void Win32Ui::setCaret(Hwnd h, int pos) {
+    const WinWindow* w = d_->window(h);
+    if (!w || !w->isEdit()) return;
+    const int length = GetWindowTextLengthW(w->hwnd);
+    const int at = std::clamp(pos, 0, length);
+    SendMessageW(w->hwnd, EM_SETSEL, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+}
+
 void Win32Ui::dropSelection(Hwnd h) {
     const WinWindow* w = d_->window(h);
     if (!w || !w->isEdit()) return;
@@ -553,8 +569,18 @@ void Win32Ui::clearMark(Hwnd h) {
     if (!w || !w->marked) return;
     w->marked = false;
     d_->removeTooltip(w->hwnd);
+    if (!w->toolTip.empty()) d_->setTooltip(w->hwnd, wide(w->toolTip));
     SendMessageW(w->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(d_->fontAt(d_->dpiOf(w->hwnd))), FALSE);
     InvalidateRect(w->hwnd, nullptr, TRUE);
+}
+
+void Win32Ui::setToolTip(Hwnd h, std::string_view text) {
+    WinWindow* w = d_->window(h);
+    if (!w || w->topLevel) return;
+    w->toolTip = std::string(text);
+    if (w->marked) return;
+    if (text.empty()) d_->removeTooltip(w->hwnd);
+    else d_->setTooltip(w->hwnd, wide(text));
 }
 
 // --- the program ---

@@ -230,6 +230,12 @@ LRESULT Win32Ui::Impl::editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const MSG key{hwnd, message, wParam, lParam, 0, {}};
         if (shortcutKey(hwnd, key)) return 0;
     }
+    // The box has no undo of its own (the window's reaches further back): neither its
+    // keys (Ctrl+Z, Alt+Backspace) nor its menu's Undo may act.
+    if (w && (message == WM_UNDO || message == EM_UNDO || message == EM_CANUNDO || message == EM_EMPTYUNDOBUFFER))
+        return 0;
+    if (w && (message == WM_CHAR && wParam == 0x1A)) return 0;
+    if (w && message == WM_SYSKEYDOWN && wParam == VK_BACK) return 0;
     if (w && message == WM_CHAR && wParam == 0x01) {  // Ctrl+A: the whole text, as every box on the desktop does
         SendMessageW(hwnd, EM_SETSEL, 0, -1);
         return 0;
@@ -368,9 +374,27 @@ void Win32Ui::Impl::removeTooltip(HWND control) {
 bool Win32Ui::Impl::shortcutKey(HWND hwnd, const MSG& key) {
     const Hwnd window = handleOf(GetAncestor(hwnd, GA_ROOT));
     const int id = window ? shortcutCommand(window, key) : 0;
-    if (id == 0) return false;
-    table.command(window, id);
-    return true;
+    if (id != 0) {
+        table.command(window, id);
+        return true;
+    }
+    // No menu took it: a key of KeyPress in one of our boxes goes to the box's window.
+    const Hwnd box = handleOf(hwnd);
+    const WinWindow* w = window ? this->window(box) : nullptr;
+    if (!w || !w->isEdit() || key.message != WM_KEYDOWN) return false;
+    KeyPress k;
+    k.ctrl = GetKeyState(VK_CONTROL) < 0;
+    k.shift = GetKeyState(VK_SHIFT) < 0;
+    k.alt = GetKeyState(VK_MENU) < 0;
+    switch (key.wParam) {
+    case VK_RETURN: k.key = KEY_ENTER; break;
+    case VK_UP: k.key = KEY_UP; break;
+    case VK_DOWN: k.key = KEY_DOWN; break;
+    default:
+        if (key.wParam < 'A' || key.wParam > 'Z') return false;
+        k.key = static_cast<int>(key.wParam);
+    }
+    return reportedKey(k) && table.keyPressed(box, k);
 }
 
 int Win32Ui::Impl::shortcutCommand(Hwnd window, const MSG& msg) {

@@ -45,8 +45,8 @@ public:
     virtual void closeByHand(ui::Hwnd window) = 0;
     // Whether a top-level window is shown on the screen.
     virtual bool shown(ui::Hwnd window) = 0;
-    // Presses keys ("Ctrl+Shift+S", "F1") with the window active and its focused box
-    // taking them.
+    // Presses keys ("Ctrl+Shift+S", "F1", "Enter", "Up", "Ctrl+Z") with the window
+    // active and its focused box taking them.
     virtual void pressKeys(ui::Hwnd window, std::string_view keys) = 0;
     // The person pastes into the box with the keyboard (Ctrl+V).
     virtual void pasteKeys(ui::Hwnd box) = 0;
@@ -56,6 +56,8 @@ public:
     virtual std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) = 0;
     // The tooltip of the mark the control shows, or nothing when it shows none.
     virtual std::optional<std::string> mark(ui::Hwnd control) = 0;
+    // The tooltip a person sees when the pointer rests on the control (empty: none).
+    virtual std::string toolTip(ui::Hwnd control) = 0;
     // How that mark is drawn, as a person tells it: nothing when the control shows none.
     virtual std::optional<ui::MarkKind> markKind(ui::Hwnd control) = 0;
     // What a screen reader reads of a control, asked as a screen reader asks it.

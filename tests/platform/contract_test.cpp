@@ -49,6 +49,12 @@ struct Recorder : WindowProc {
     };
     std::vector<Paste> pastes;
     std::function<std::optional<std::string>(std::string_view)> rewritePaste;
+    std::vector<std::string> keys;  // each onKey: "control:keys"
+    std::function<bool(const KeyPress&)> takeKey;
+    bool onKey(Hwnd control, const KeyPress& key) override {
+        keys.push_back(std::to_string(control) + ":" + keyText(key));
+        return takeKey && takeKey(key);
+    }
 
     void onTimer(int id) override {
         timers.push_back(id);
@@ -736,6 +742,87 @@ TEST_P(UiContract, AShiftedClipboardKeyIsTheItemsNotTheBoxs) {
     EXPECT_EQ(proc.commands, expected);
     EXPECT_EQ(ui->getText(input), "12+5");
     EXPECT_EQ(ui->clipboardText(), "before");
+}
+
+// The box has no undo of its own: its undo keys choose the menu items that carry them,
+// and reach the window's onKey where none does; never does the box take its text back.
+TEST_P(UiContract, TheBoxesUndoKeysReachTheWindowAndNeverUndoInTheBox) {
+    const Hmenu edit = ui->createPopupMenu();
+    for (auto [text, id, keys] : {std::tuple{"U&ndo", 56, "Ctrl+Z"}, std::tuple{"&Redo", 57, "Ctrl+Y"}}) {
+        MenuItemInfo info{false, text, id, 0};
+        info.shortcut = keys;
+        ui->insertMenuItem(edit, -1, info);
+    }
+    const Hmenu bar = ui->createMenu();
+    ui->insertMenuItem(bar, 0, {false, "&Edit", 0, edit});
+    ui->setMenu(window, bar);
+    ui->setFocus(input);
+    backend->type(input, "12");
+    backend->type(input, "3");
+    backend->settle();
+    proc.commands.clear();
+
+    for (const char* keys : {"Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"}) backend->pressKeys(window, keys);
+    ui->deleteMenuById(bar, 56);
+    backend->pressKeys(window, "Ctrl+Z");
+    EXPECT_EQ(proc.commands, (std::vector<Recorder::Command>{{56, CODE_COMMAND, 0, ""}, {57, CODE_COMMAND, 0, ""}}));
+    const std::string box = std::to_string(input) + ":";
+    EXPECT_EQ(proc.keys, (std::vector<std::string>{box + "Ctrl+Shift+Z", box + "Ctrl+Z"}));
+    EXPECT_EQ(ui->getText(input), "123");
+}
+
+// Enter, Up, Down and Ctrl with a letter go to the window's onKey with the box they
+// were pressed in; a key the window takes does nothing in the box, one it leaves does
+// what the box does with it (Up and Down move no text; Enter types nothing).
+TEST_P(UiContract, TheTapesKeysReachOnKeyWithTheirBox) {
+    const Hwnd second = makeEdit(17);
+    ui->setFocus(input);
+    backend->type(input, "12");
+    backend->settle();
+    proc.takeKey = [](const KeyPress& k) { return k.key == KEY_ENTER || k.key == 'L'; };
+    for (const char* keys : {"Enter", "Ctrl+Enter", "Up", "Ctrl+L"}) backend->pressKeys(window, keys);
+    ui->setFocus(second);
+    backend->settle();
+    backend->pressKeys(window, "Down");
+    const std::string a = std::to_string(input) + ":", b = std::to_string(second) + ":";
+    EXPECT_EQ(proc.keys, (std::vector<std::string>{a + "Enter", a + "Ctrl+Enter", a + "Up", a + "Ctrl+L", b + "Down"}));
+    EXPECT_EQ(ui->getText(input), "12");
+    EXPECT_EQ(ui->getText(second), "");
+    EXPECT_EQ(proc.changesOf(input), 2) << "the two keys typed, no more";
+}
+
+// A control's own tooltip shows while it has no mark; a mark's stands in for it.
+TEST_P(UiContract, AControlsOwnTooltipGivesWayToAMarksAndComesBack) {
+    const Hwnd button = ui->createControl(ControlClass::Button, "Clear", WS_CHILD | WS_VISIBLE, {195, 110, 90, 25},
+                                          window, 3);
+    EXPECT_EQ(backend->toolTip(button), "");
+    ui->setToolTip(button, "Clear (Ctrl+L)");
+    ui->setToolTip(input, "The input");
+    EXPECT_EQ(backend->toolTip(button), "Clear (Ctrl+L)");
+    ui->setMark(input, "Not used", MarkKind::NotUsed);
+    EXPECT_EQ(backend->toolTip(input), "Not used");
+    ui->clearMark(input);
+    EXPECT_EQ(backend->toolTip(input), "The input");
+    ui->setToolTip(input, "");
+    EXPECT_EQ(backend->toolTip(input), "");
+}
+
+// The caret can be read and put anywhere in the text, which drops the selection and
+// notifies nobody; past the end it stops at the end.
+TEST_P(UiContract, TheCaretIsToldAndSetWithoutANotification) {
+    ui->setText(input, "12345");
+    backend->select(input, 1, 3);
+    EXPECT_EQ(ui->getCaret(input), 3);
+    proc.commands.clear();
+    ui->setCaret(input, 2);
+    EXPECT_EQ(ui->getCaret(input), 2);
+    EXPECT_EQ(backend->selection(input), (std::pair{2, 2}));
+    ui->setCaret(input, 99);
+    EXPECT_EQ(ui->getCaret(input), 5);
+    EXPECT_EQ(backend->caret(input), 5);
+    EXPECT_TRUE(proc.commands.empty());
+    EXPECT_EQ(ui->getCaret(0), 0);
+    ui->setCaret(0, 1);
 }
 
 TEST_P(UiContract, MessageBoxesAreAnsweredByTheResponder) {

@@ -18,7 +18,7 @@ public:
         const ui::Hmenu sub = ui_.getSubMenu(ui_.getMenu(window), barPos);
         ui_.clickCommand(window, ui_.menuItem(sub, itemPos).id);
     }
-    void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressShortcut(window, keys); }
+    void pressKeys(ui::Hwnd window, std::string_view keys) override { ui_.pressKeys(window, keys); }
     void passTime(int ms) override { ui_.advanceTime(ms); }
     std::vector<std::string> openContextMenu(ui::Hwnd box, char letter) override {
         const std::vector<ui::MenuItemInfo> items = ui_.contextItems(box);
@@ -33,6 +33,7 @@ public:
         }
         return texts;
     }
+    std::string toolTip(ui::Hwnd control) override { return ui_.toolTip(control); }
 
     void typeAtFocus(std::string_view keys) override { ui_.typeText(keys); }
     ui::Hwnd activeWindow() override { return ui_.activeWindow(); }

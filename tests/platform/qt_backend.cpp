@@ -119,6 +119,10 @@ public:
         settle();
         return texts;
     }
+    std::string toolTip(ui::Hwnd control) override {
+        QWidget* w = ui_.widget(control);
+        return w ? w->toolTip().toStdString() : std::string();
+    }
     void pasteKeys(ui::Hwnd box) override {
         QTest::keyClick(ui_.widget(box), Qt::Key_V, Qt::ControlModifier);
         settle();

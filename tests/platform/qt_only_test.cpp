@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +66,16 @@ struct Proc : WindowProc {
     }
     void onDestroy() override { ++destroys; }
     void onEndSession() override { ++sessionEnds; }
+    bool onKey(Hwnd, const KeyPress& key) override {
+        keys.push_back(keyText(key));
+        return false;
+    }
+    std::vector<std::string> keys;  // what onKey was told, in the portable form
+    std::vector<std::string> pastes;  // what onPaste was asked to insert
+    std::optional<std::string> onPaste(Hwnd, std::string_view text, bool) override {
+        pastes.emplace_back(text);
+        return std::string(text);
+    }
     void onPaint(PaintContext& pc) override {
         if (paint) paint(pc);
     }
@@ -126,25 +138,44 @@ TEST_F(QtBackEnd, TheBoxesOwnClipboardKeysNotifyOnce) {
     EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "", "12", "1212"}));
 }
 
-// The platform's box undoes one edit and redoes it; each of the two is a change.
-// Moving the caret in between keeps the edit to undo, and an edit keeps the
-// selection it replaces.
-TEST_F(QtBackEnd, TheBoxesUndoTakesBackTheLastEditAndRedoPutsItAgain) {
+// Qt's box has an undo of its own, which must never act: its keys go to the window,
+// however the platform spells them, and its own menu offers no Undo or Redo. That
+// menu's Paste asks the window first (Qt names its items only from some version on,
+// so they are known by their texts too). An edit still replaces the selection.
+TEST_F(QtBackEnd, TheBoxesOwnUndoNeverActsAndItsKeysGoToTheWindow) {
     QTest::keyClicks(lineEdit(input), "123");
     QTest::keyClick(lineEdit(input), Qt::Key_Left);
     QTest::keyClick(lineEdit(input), Qt::Key_End);
     QTest::keySequence(lineEdit(input), QKeySequence::Undo);
-    EXPECT_EQ(lineEdit(input)->text(), "12");
-    QTest::keySequence(lineEdit(input), QKeySequence::Undo);
-    EXPECT_EQ(lineEdit(input)->text(), "12") << "undo reaches back one edit";
-    QTest::keySequence(lineEdit(input), QKeySequence::Redo);
+    QTest::keyClick(lineEdit(input), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(lineEdit(input), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(lineEdit(input)->text(), "123");
-    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "123", "12", "123"}));
+    EXPECT_EQ(proc.changes, (std::vector<std::string>{"1", "12", "123"}));
+    EXPECT_EQ(proc.keys, (std::vector<std::string>{"Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"}));
+
+    QGuiApplication::clipboard()->setText("4");
+    QContextMenuEvent ask(QContextMenuEvent::Keyboard, QPoint(5, 5), lineEdit(input)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(lineEdit(input), &ask);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the box's own menu opens";
+    QStringList items;
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        items << a->text().section('\t', 0, 0);
+        if (items.back() == "&Paste") paste = a;
+    }
+    EXPECT_EQ(items.join('|').toStdString(), "Cu&t|&Copy|&Paste|Delete|Select All");
+    // Its Paste asks the window first, as every way of pasting does.
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(proc.pastes, std::vector<std::string>{"4"});
 
     QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClick(lineEdit(input), Qt::Key_Left, Qt::ShiftModifier);
     QTest::keyClicks(lineEdit(input), "9");
-    EXPECT_EQ(lineEdit(input)->text(), "19");
+    EXPECT_EQ(lineEdit(input)->text(), "129");  // 1234 after the paste
 }
 
 // A box that a person edits for a long time without the program writing it (a

@@ -110,10 +110,13 @@ public:
                 rest.erase(rest.find(name), std::string(name).size());
             }
         }
-        const WORD key = rest == "Ins"                        ? static_cast<WORD>(VK_INSERT)
-                         : rest == "Del"                      ? static_cast<WORD>(VK_DELETE)
-                         : rest.size() > 1 && rest[0] == 'F' ? static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1)
-                                                              : static_cast<WORD>(rest[0]);
+        WORD key = static_cast<WORD>(rest[0]);
+        if (rest == "Ins") key = VK_INSERT;
+        else if (rest == "Del") key = VK_DELETE;
+        else if (rest == "Enter") key = VK_RETURN;
+        else if (rest == "Up") key = VK_UP;
+        else if (rest == "Down") key = VK_DOWN;
+        else if (rest.size() > 1 && rest[0] == 'F') key = static_cast<WORD>(VK_F1 + std::stoi(rest.substr(1)) - 1);
         sendKeys(down, key);
         settle();
     }
@@ -186,7 +189,11 @@ public:
     }
     std::optional<std::string> mark(ui::Hwnd control) override {
         if (!markKind(control)) return std::nullopt;
+        return toolTip(control);
+    }
+    std::string toolTip(ui::Hwnd control) override {
         HWND hwnd = native(control);
+        if (!hwnd || !ui_.tooltipWindow()) return {};
         wchar_t text[1024] = {};
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;

@@ -381,4 +381,27 @@ TEST(Win32Scale, ANoticeHoldsItsTextAtTheScreensScale) {
     ui.destroyWindow(window);
 }
 
+// The EDIT control's own undo answers none of the ways in: the messages its menu and
+// other programs send, Ctrl+Z typed as a character, and Alt+Backspace.
+TEST(Win32BackEnd, TheEditControlsOwnUndoNeverActs) {
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Calculator", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, {40, 20, 300, 190}, 0,
+                                        &proc, {255, 255, 198});
+    const Hwnd input = ui.createControl(ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
+    ui.showWindow(window);
+    settle();
+    HWND edit = native(ui, input);
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"12"));
+    SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"3"));
+    EXPECT_EQ(SendMessageW(edit, EM_CANUNDO, 0, 0), 0);
+    SendMessageW(edit, EM_UNDO, 0, 0);
+    SendMessageW(edit, WM_UNDO, 0, 0);
+    SendMessageW(edit, WM_CHAR, 0x1A, 0);
+    SendMessageW(edit, WM_SYSKEYDOWN, VK_BACK, 1 << 29);
+    settle();
+    EXPECT_EQ(ui.getText(input), "123");
+    ui.destroyWindow(window);
+}
+
 }  // namespace

@@ -105,11 +105,11 @@ TEST_F(AccessibleNames, RunningTotalsAreNamedAfterTheirTerms) {
 // Buttons say their captions, labels their texts as they change, and the panel's
 // boxes which variable they hold.
 TEST_F(AccessibleNames, EveryControlHasANameAPersonUnderstands) {
-    EXPECT_EQ(everyName(), "[Clear/Save][Clear][Degrees][Fixed-2][][Input][Answer]");
+    EXPECT_EQ(everyName(), "[Clear/Save (Ctrl+Enter)][Clear (Ctrl+L)][Degrees][Fixed-2][][Input][Answer]");
     command(sheet::ID_RADIANS);
     command(sheet::ID_SHOW_VARIABLES);
     EXPECT_EQ(everyName(),
-              "[Clear/Save][Clear][Radians][Fixed-2][][Input][Answer]"
+              "[Clear/Save (Ctrl+Enter)][Clear (Ctrl+L)][Radians][Fixed-2][][Input][Answer]"
               "[Variable x][x][Variable y][y][Variable z][z][Save to X][Save to Y][Save to Z]");
 }
 

@@ -50,9 +50,13 @@ TEST(QtAccessibleWindow, AScreenReaderWalkingTheWindowMeetsEveryNameAndTheMarksT
     };
     const std::string mark = ui.widget(window->sheet().controls().inputBox)->toolTip().toStdString();
     ASSERT_FALSE(mark.empty());
+    // A button's tooltip, which names its keys as well, is read after its name.
+    const sheet::SheetControls& c = window->sheet().controls();
+    const auto tip = [&](ui::Hwnd button) { return " | " + ui.widget(button)->toolTip().toStdString(); };
     for (const std::string& wanted :
          {std::string("Term 1 of 3"), std::string("Term 2 of 3"), std::string("Term 3 of 3"), "Input | " + mark,
-          std::string("Clear/Save"), std::string("Clear"), std::string("Degrees")}) {
+          "Clear/Save (Ctrl+Enter)" + tip(c.clearSaveButton), "Clear (Ctrl+L)" + tip(c.clearButton),
+          std::string("Degrees")}) {
         EXPECT_TRUE(has(wanted)) << wanted << " is not among what a screen reader meets: "
                                  << ::testing::PrintToString(heard);
     }

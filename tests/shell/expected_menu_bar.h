@@ -18,8 +18,9 @@ inline std::string shownItem(const std::string& text, int id, const std::string&
 inline const MenuBar EXPECTED_MENU_BAR = {
     {"&File", {"&New Calculation=31 [Ctrl+N]", "&Open=32 [Ctrl+O]", "-", "&Save =33 [Ctrl+S]",
                "Save &As...=34 [Ctrl+Shift+S]", "&Export...=162", "-", "&Print=35 [Ctrl+P]", "-", "E&xit=2 [Ctrl+Q]"}},
-    {"&Edit", {"&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61", "&Paste..Ctrl+V=62", "-", "&Insert Term=66 [Alt+Ins]",
-               "&Delete Term=67 [Alt+Del]", "-", "Copy &Tape=161 [Ctrl+Shift+C]"}},
+    {"&Edit", {"U&ndo=56 [Ctrl+Z]", "&Redo=57 [Ctrl+Y]", "-", "&Copy...Ctrl+C=60", "C&ut.....Ctrl+X=61",
+               "&Paste..Ctrl+V=62", "-", "&Insert Term=66 [Alt+Ins]", "&Delete Term=67 [Alt+Del]", "-",
+               "Copy &Tape=161 [Ctrl+Shift+C]"}},
     {"&Memory", {"&Save 1=70", "&Recall 1=71", "-", "S&ave 2=72", "R&ecall 2=73", "-", "Sa&ve 3=74",
                  "Re&call 3=75"}},
     {"&Display", {"&Floating-14=99", "-", "Fixed-&0=100", "Fixed-&2=102 (checked)", "Fixed-&4=104", "Fixed-&6=106",

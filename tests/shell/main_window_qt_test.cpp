@@ -149,6 +149,38 @@ TEST_F(QtShellTest, CtrlSSavesTheCalculationAndF1OpensTheInstructions) {
     std::remove(path.c_str());
 }
 
+// In the real window the undo keys reach the tape's Undo and Redo from any box, not
+// the box's own one-step undo; Enter pops, Up moves into the column, Ctrl+Enter is
+// Clear/Save.
+TEST_F(QtShellTest, TheTapesKeysInTheRealWindow) {
+    ui.widget(main)->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ui.widget(main)));
+    QTest::keyClicks(inputEdit(), "3.99");
+    QTest::keyClick(inputEdit(), Qt::Key_Return);
+    QTest::keyClicks(inputEdit(), "5");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"3.99"});
+    QTest::keyClick(inputEdit(), Qt::Key_Up);
+    QLineEdit* box = edit(sheet().box(1));
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "9.99");
+    EXPECT_EQ(box->text(), "9.99");
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    box = edit(sheet().box(1));  // the column is built anew
+    EXPECT_EQ(box->text(), "3.99") << "the whole edit of the box, not one key of it";
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(edit(sheet().box(1))->text(), "9.99");
+
+    QTest::keyClick(inputEdit(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(inputEdit()->text(), "14.99");
+    EXPECT_EQ(window->savedCalcs().count(), 1);
+    QTest::keyClick(inputEdit(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window->savedCalcs().count(), 0);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"9.99"});
+    EXPECT_EQ(inputEdit()->text(), "+5");
+}
+
 TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {
     QWidget* top = ui.widget(main);
     QWidget* client = ui.clientArea(main);
