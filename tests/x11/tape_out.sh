@@ -2,7 +2,9 @@
 # The tape out of the real program and back in, on a real X server: Display > Running
 # Totals turned on from the keyboard (and kept in the settings file), terms typed, Edit >
 # Copy Tape (Ctrl+Shift+C) read from the clipboard, the sheet cleared with its Clear
-# button, and the tape pasted back into the empty input gives the same answer.
+# button, and the tape pasted back into the empty input gives the same answer; a note
+# typed on the first term goes along. Then Clear/Save (Ctrl+Enter) and Edit > Undo
+# (Ctrl+Z) bring the same tape back.
 #
 # Usage: tests/x11/tape_out.sh [PROGRAM]   (default: build/shell/calcbyquor)
 # A PROGRAM ending in .exe is the Windows program, run under Wine in WINEPREFIX
@@ -53,14 +55,14 @@ sleep 0.5
 grep -qx 'running_totals = true' "$settings/settings.ini" 2>/dev/null || fail "the settings file does not hold the choice"
 echo "tape_out: Running Totals on, kept in the settings file"
 
-xdotool type --delay 60 '12.50+3.99-1+4'
+xdotool type --delay 60 '12.50 #lunch+3.99-1+4'
 sleep 0.5
 xdotool key --clearmodifiers ctrl+shift+c
 sleep 0.5
 tape=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
-want=$(printf '12.50\t12.50\n+3.99\t16.49\n-1\t15.49\n+4\n= 19.49')
+want=$(printf '12.50 #lunch\t12.50\n+3.99\t16.49\n-1\t15.49\n+4\n= 19.49')
 [ "$tape" = "$want" ] || fail "Copy Tape gave '$tape', not '$want'"
-echo "tape_out: Copy Tape holds the terms, their totals and '= 19.49'"
+echo "tape_out: Copy Tape holds the terms, the note, their totals and '= 19.49'"
 # The clipboard stays with the program; keep a copy to put back should it lose it.
 printf '%s\n' "$tape" >"$work/tape.txt"
 
@@ -85,3 +87,17 @@ sleep 0.5
 again=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
 [ "$again" = "$want" ] || fail "the tape pasted back copies as '$again'"
 echo "tape_out: pasted back into the empty input, the tape gives the same sheet and 19.49"
+
+xdotool key --clearmodifiers ctrl+Return
+sleep 0.6
+xdotool key --clearmodifiers ctrl+shift+c
+sleep 0.5
+stored=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
+[ "$stored" != "$want" ] || fail "Clear/Save (Ctrl+Enter) left the sheet as it was"
+xdotool key --clearmodifiers ctrl+z
+sleep 0.6
+xdotool key --clearmodifiers ctrl+shift+c
+sleep 0.5
+undone=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
+[ "$undone" = "$want" ] || fail "Ctrl+Z after Clear/Save gives the tape '$undone', not '$want'"
+echo "tape_out: Clear/Save by Ctrl+Enter, undone by Ctrl+Z, gives the same tape back"
