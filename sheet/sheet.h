@@ -99,7 +99,10 @@ inline constexpr int BASE_WINDOW_HEIGHT = 190;
 inline constexpr int WINDOW_WIDTH = 300;
 // Running totals add a column right of everything else, so nothing there moves.
 inline constexpr int TOTALS_COLUMN_LEFT = WINDOW_WIDTH;
-inline constexpr int TOTALS_COLUMN_WIDTH = 135;  // the box and the window's margin right of it
+// As wide as a term's box, which shows every form a display mode gives (Floating-14's
+// 16 digits and more); with the window's margin right of it.
+inline constexpr int TOTAL_BOX_WIDTH = 165;
+inline constexpr int TOTALS_COLUMN_WIDTH = TOTAL_BOX_WIDTH + 15;
 
 // Handles of the sheet's controls; 0 while a control does not exist.
 struct SheetControls {
@@ -124,7 +127,7 @@ struct SheetLayout {
     static ui::Rect clearSaveButton(int p, int n) { return {195, p + 80 + extraHeight(n), 90, 25}; }
     static ui::Rect clearButton(int p, int n) { return {195, p + 110 + extraHeight(n), 90, 25}; }
     // Box i's running total, on its row.
-    static ui::Rect totalBox(int p, int n, int i) { return {TOTALS_COLUMN_LEFT, popupBox(p, n, i).y, 120, 20}; }
+    static ui::Rect totalBox(int p, int n, int i) { return {TOTALS_COLUMN_LEFT, popupBox(p, n, i).y, TOTAL_BOX_WIDTH, 20}; }
     // The main window's outer height.
     static int windowHeight(int frameCorrection, int p, int n) {
         return frameCorrection + p + BASE_WINDOW_HEIGHT + extraHeight(n);
