@@ -30,6 +30,11 @@ void QtUi::setAccessibleDescription(Hwnd h, std::string_view description) {
 void QtUi::notifyValueChanged(Hwnd h) {
     QWidget* w = widgetOf(d_->find(h));
     if (!w) return;
+    // A line edit tells its new text itself (a text update, which AT-SPI passes on as
+    // text-changed); a value change is only for a control that has a value, and the
+    // Linux bridge warns of one sent for any other.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    if (!face || !face->valueInterface()) return;
     const auto* edit = qobject_cast<QLineEdit*>(w);
     QAccessibleValueChangeEvent event(w, edit ? edit->text() : QString());
     QAccessible::updateAccessibility(&event);

@@ -79,7 +79,7 @@ def main():
         return 1
 
     names = sorted(c.get_name() for c in controls(window) if c.get_name())
-    for wanted in ["Input", "Answer", "Clear/Save", "Clear", "Degrees", "Fixed-2"]:
+    for wanted in ["Input", "Answer", "Clear/Save (Ctrl+Enter)", "Clear (Ctrl+L)", "Degrees", "Fixed-2"]:
         if wanted not in names:
             failures.append(f"no control named '{wanted}' (names: {names})")
 
