@@ -41,6 +41,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
         if (w.marked) removeTooltip(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
+        if (focusWhenShown == hwnd || IsChild(hwnd, focusWhenShown)) focusWhenShown = nullptr;
         if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
         const bool hadKeyboard = w.notice && GetActiveWindow() == hwnd;
         DestroyWindow(hwnd);
@@ -196,6 +197,10 @@ void Win32Ui::showWindow(Hwnd h) {
     WinWindow* w = d_->window(h);
     if (!w) return;
     ShowWindow(w->hwnd, w->notice ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (d_->focusWhenShown && GetAncestor(d_->focusWhenShown, GA_ROOT) == w->hwnd) {
+        SetFocus(d_->focusWhenShown);
+        d_->focusWhenShown = nullptr;
+    }
     if (w->topLevel) {
         UpdateWindow(w->hwnd);
         if (w->proc) {
@@ -265,8 +270,10 @@ void Win32Ui::setIcon(Hwnd h, const Icon& icon) {
     if (!made) return;
     if (w->icon) DestroyIcon(w->icon);
     w->icon = made;
+    // The big icon only: the caption's small one is made from it. Each WM_SETICON has
+    // the window's icon converted for the desktop again (under Wine an X property of
+    // every size), and the second was a tenth of the window's creation.
     SendMessageW(w->hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(made));
-    SendMessageW(w->hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(made));
 }
 
 void Win32Ui::invalidate(Hwnd h) {
@@ -331,10 +338,21 @@ void Win32Ui::dropSelection(Hwnd h) {
 // --- focus and clipboard ---
 
 void Win32Ui::setFocus(Hwnd h) {
-    if (HWND hwnd = d_->hwndOf(h)) SetFocus(hwnd);
+    HWND hwnd = d_->hwndOf(h);
+    if (!hwnd) return;
+    if (hwnd != GetAncestor(hwnd, GA_ROOT) && !IsWindowVisible(GetAncestor(hwnd, GA_ROOT))) {
+        d_->focusWhenShown = hwnd;
+        return;
+    }
+    d_->focusWhenShown = nullptr;
+    SetFocus(hwnd);
 }
 
-Hwnd Win32Ui::getFocus() const { return d_->handleOf(GetFocus()); }
+// Until its window shows, the control it will give the focus to.
+Hwnd Win32Ui::getFocus() const {
+    const HWND focus = GetFocus();
+    return d_->handleOf(focus || !d_->focusWhenShown ? focus : d_->focusWhenShown);
+}
 
 void Win32Ui::copy(Hwnd h) {
     const WinWindow* w = d_->window(h);
