@@ -26,6 +26,38 @@ std::wstring menuText(const MenuItemInfo& item) {
     return text;
 }
 
+// Whether the program's icon resource, which the window class shows, holds this very
+// picture at 32 by 32 pixels, every one opaque. Read from the resource as it is
+// stored (a 32-bit image, rows bottom up): no device context, nothing converted.
+bool classIconShows(const Icon& icon) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC groupInfo = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const auto* group = groupInfo ? static_cast<const BYTE*>(LockResource(LoadResource(self, groupInfo))) : nullptr;
+    const DWORD groupSize = groupInfo ? SizeofResource(self, groupInfo) : 0;
+    if (!group || groupSize < 6) return false;
+    const unsigned count = group[4] | group[5] << 8;
+    for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= groupSize; ++i) {
+        const BYTE* entry = group + 6 + 14 * i;  // width, height, colours, 0, planes, bits, size, id
+        if (entry[0] != 32 || entry[1] != 32 || (entry[6] | entry[7] << 8) != 32) continue;
+        HRSRC imageInfo = FindResourceW(self, MAKEINTRESOURCEW(entry[12] | entry[13] << 8), MAKEINTRESOURCEW(3));
+        const auto* image = imageInfo ? static_cast<const BYTE*>(LockResource(LoadResource(self, imageInfo))) : nullptr;
+        BITMAPINFOHEADER header{};
+        if (!image || SizeofResource(self, imageInfo) < sizeof header + 32 * 32 * 4) return false;
+        std::memcpy(&header, image, sizeof header);
+        if (header.biSize != sizeof header || header.biWidth != 32 || header.biHeight != 64 || header.biBitCount != 32 ||
+            header.biCompression != BI_RGB)
+            return false;
+        const BYTE* colours = image + sizeof header;  // blue, green, red, alpha
+        for (std::size_t at = 0; at < icon.pixels.size(); ++at) {
+            const Rgb c = icon.palette[std::min<std::size_t>(icon.pixels[at], icon.palette.size() - 1)];
+            const BYTE* p = colours + ((31 - at / 32) * 32 + at % 32) * 4;
+            if (p[0] != c.b || p[1] != c.g || p[2] != c.r || p[3] != 0xFF) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Win32Ui::Impl* Win32Ui::Impl::instance = nullptr;
@@ -242,6 +274,10 @@ Size Win32Ui::screenSize() const { return {GetSystemMetrics(SM_CXSCREEN), GetSys
 void Win32Ui::setIcon(Hwnd h, const Icon& icon) {
     WinWindow* w = d_->window(h);
     if (!w || !w->topLevel || icon.pixels.size() != 32 * 32 || icon.palette.empty()) return;
+    // The program's own icon is the class's already, in every size of the icon file;
+    // sending it again would only have the desktop convert it once more (under Wine a
+    // fifth of the main window's creation).
+    if (!w->icon && classIconShows(icon)) return;
     // A 32-bit colour bitmap and an all-opaque mask.
     BITMAPV5HEADER header{};
     header.bV5Size = sizeof header;
