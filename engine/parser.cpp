@@ -290,8 +290,11 @@ bool parsePrefixed(ExprParser& p, double& slot) {
 }
 
 // The operators of the power level after its first operand, which has a value or not.
-// Returns whether the level has one.
-bool parsePowerOperators(ExprParser& p, double& slot, bool hasValue) {
+// Returns whether the level has one. Kept out of line, as is parseProductOperators:
+// their right operand is a local whose address goes down the recursion, and once
+// inlined it would give the hot path of every term (parseProduct) a stack canary
+// check, a tenth of a long sum's time in a hardened build.
+[[gnu::noinline]] bool parsePowerOperators(ExprParser& p, double& slot, bool hasValue) {
     double right = 0.0;
     if (firstChar(p) == '^') {
         nextToken(p);
@@ -356,7 +359,7 @@ bool parsePower(ExprParser& p, double& slot) {
 
 // The operators of the product level after its first operand, which has a value or not.
 // Returns whether the level has one.
-bool parseProductOperators(ExprParser& p, double& slot, bool hasValue) {
+[[gnu::noinline]] bool parseProductOperators(ExprParser& p, double& slot, bool hasValue) {
     double right = 0.0;
     for (char op = firstChar(p); op == '*' || op == '/' || op == '%'; op = firstChar(p)) {
         nextToken(p);

@@ -17,10 +17,12 @@ struct HelpLook {
 };
 
 const HelpLook& lookOf(HelpKind kind) {
-    static const HelpLook instructions{"Instructions-Calculator by Quor-9.0", {50, 215, 640, 150}, instructionsText};
-    static const HelpLook functions{"Function Instructions-Calculator by Quor-9.0 ", {100, 235, 640, 150},
-                                    functionsText};
-    static const HelpLook menus{"Menu Instructions-Calculator by Quor-9.0 ", {120, 255, 640, 150}, menusText};
+    static const HelpLook instructions{"Instructions-Calculator by Quor-" CALC_VERSION, {50, 215, 640, 150},
+                                       instructionsText};
+    static const HelpLook functions{"Function Instructions-Calculator by Quor-" CALC_VERSION " ",
+                                    {100, 235, 640, 150}, functionsText};
+    static const HelpLook menus{"Menu Instructions-Calculator by Quor-" CALC_VERSION " ", {120, 255, 640, 150},
+                                menusText};
     switch (kind) {
     case HelpKind::Instructions: return instructions;
     case HelpKind::Functions: return functions;

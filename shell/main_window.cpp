@@ -74,7 +74,7 @@ static_assert(MENU_BAR[store::MEMORY_MENU_POSITION].items.size() == store::MEMOR
 }  // namespace
 
 std::string aboutText() {
-    return "CalculatorByQuor- Version 9.0\n"
+    return "CalculatorByQuor- Version " CALC_VERSION "\n"
            "\n"
            "A desktop calculator for adding columns of numbers: every term you enter "
            "stays on screen, like a paper tape, and can be changed at any time.\n"

@@ -23,7 +23,8 @@
 
 namespace shell {
 
-inline constexpr const char* MAIN_WINDOW_TITLE = "Calculator by Quor-9.0";
+// CALC_VERSION: the one version the build states (the top CMakeLists).
+inline constexpr const char* MAIN_WINDOW_TITLE = "Calculator by Quor-" CALC_VERSION;
 inline constexpr std::uint32_t MAIN_WINDOW_STYLE = ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX;
 inline constexpr ui::Rgb BACKGROUND_COLOUR{255, 255, 198};  // light yellow
 inline constexpr ui::Rgb BAND_COLOUR{203, 232, 255};        // light blue, right of x 187

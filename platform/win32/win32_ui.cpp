@@ -31,6 +31,38 @@ std::wstring menuText(const MenuItemInfo& item) {
     return text;
 }
 
+// Whether the program's icon resource, which the window class shows, holds this very
+// picture at 32 by 32 pixels, every one opaque. Read from the resource as it is
+// stored (a 32-bit image, rows bottom up): no device context, nothing converted.
+bool classIconShows(const Icon& icon) {
+    HMODULE self = GetModuleHandleW(nullptr);
+    HRSRC groupInfo = FindResourceW(self, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
+    const auto* group = groupInfo ? static_cast<const BYTE*>(LockResource(LoadResource(self, groupInfo))) : nullptr;
+    const DWORD groupSize = groupInfo ? SizeofResource(self, groupInfo) : 0;
+    if (!group || groupSize < 6) return false;
+    const unsigned count = group[4] | group[5] << 8;
+    for (unsigned i = 0; i < count && 6 + 14 * (i + 1) <= groupSize; ++i) {
+        const BYTE* entry = group + 6 + 14 * i;  // width, height, colours, 0, planes, bits, size, id
+        if (entry[0] != 32 || entry[1] != 32 || (entry[6] | entry[7] << 8) != 32) continue;
+        HRSRC imageInfo = FindResourceW(self, MAKEINTRESOURCEW(entry[12] | entry[13] << 8), MAKEINTRESOURCEW(3));
+        const auto* image = imageInfo ? static_cast<const BYTE*>(LockResource(LoadResource(self, imageInfo))) : nullptr;
+        BITMAPINFOHEADER header{};
+        if (!image || SizeofResource(self, imageInfo) < sizeof header + 32 * 32 * 4) return false;
+        std::memcpy(&header, image, sizeof header);
+        if (header.biSize != sizeof header || header.biWidth != 32 || header.biHeight != 64 || header.biBitCount != 32 ||
+            header.biCompression != BI_RGB)
+            return false;
+        const BYTE* colours = image + sizeof header;  // blue, green, red, alpha
+        for (std::size_t at = 0; at < icon.pixels.size(); ++at) {
+            const Rgb c = icon.palette[std::min<std::size_t>(icon.pixels[at], icon.palette.size() - 1)];
+            const BYTE* p = colours + ((31 - at / 32) * 32 + at % 32) * 4;
+            if (p[0] != c.b || p[1] != c.g || p[2] != c.r || p[3] != 0xFF) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Win32Ui::Impl* Win32Ui::Impl::instance = nullptr;
@@ -47,6 +79,7 @@ void Win32Ui::Impl::windowRemoved(Hwnd h, WindowRecord& rec) {
         forgetAccessible(hwnd);
         // The focus goes back to the window, not nowhere.
         if (!w.topLevel && GetFocus() == hwnd) SetFocus(GetParent(hwnd));
+        if (focusWhenShown == hwnd || IsChild(hwnd, focusWhenShown)) focusWhenShown = nullptr;
         if (w.topLevel) SetMenu(hwnd, nullptr);  // the table takes the menu down itself
         const bool hadKeyboard = w.notice && GetActiveWindow() == hwnd;
         DestroyWindow(hwnd);
@@ -229,6 +262,10 @@ void Win32Ui::showWindow(Hwnd h) {
     WinWindow* w = d_->window(h);
     if (!w) return;
     ShowWindow(w->hwnd, w->notice ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (d_->focusWhenShown && GetAncestor(d_->focusWhenShown, GA_ROOT) == w->hwnd) {
+        SetFocus(d_->focusWhenShown);
+        d_->focusWhenShown = nullptr;
+    }
     if (w->topLevel) {
         UpdateWindow(w->hwnd);
         if (w->proc) {
@@ -277,6 +314,11 @@ void Win32Ui::setIcon(Hwnd h, const Icon& icon) {
     WinWindow* w = d_->window(h);
     if (!w || !w->topLevel || icon.pixels.size() != 32 * 32 || icon.palette.empty()) return;
     w->picture = icon;
+    // The program's own icon is the class's already, in every size of the icon file
+    // (the system picks the one for the monitor's scale); sending it again would only
+    // have the desktop convert it once more (under Wine a fifth of the main window's
+    // creation).
+    if (!w->icon && classIconShows(icon)) return;
     d_->makeIcon(*w);
 }
 
@@ -358,10 +400,21 @@ void Win32Ui::dropSelection(Hwnd h) {
 // --- focus and clipboard ---
 
 void Win32Ui::setFocus(Hwnd h) {
-    if (HWND hwnd = d_->hwndOf(h)) SetFocus(hwnd);
+    HWND hwnd = d_->hwndOf(h);
+    if (!hwnd) return;
+    if (hwnd != GetAncestor(hwnd, GA_ROOT) && !IsWindowVisible(GetAncestor(hwnd, GA_ROOT))) {
+        d_->focusWhenShown = hwnd;
+        return;
+    }
+    d_->focusWhenShown = nullptr;
+    SetFocus(hwnd);
 }
 
-Hwnd Win32Ui::getFocus() const { return d_->handleOf(GetFocus()); }
+// Until its window shows, the control it will give the focus to.
+Hwnd Win32Ui::getFocus() const {
+    const HWND focus = GetFocus();
+    return d_->handleOf(focus || !d_->focusWhenShown ? focus : d_->focusWhenShown);
+}
 
 void Win32Ui::copy(Hwnd h) {
     const WinWindow* w = d_->window(h);

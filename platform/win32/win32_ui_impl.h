@@ -75,6 +75,10 @@ struct Win32Ui::Impl : WindowHooks {
     };
     std::map<int, Fonts> fonts;
     HWND tooltips = nullptr;  // one tooltip window for every mark
+    // A control given the focus while its window was hidden: it takes the focus when the
+    // window shows. Focusing it at once would activate the hidden window first (under
+    // Wine a tenth of the start-up), and the first show activates it again.
+    HWND focusWhenShown = nullptr;
 
     static Impl* instance;
 

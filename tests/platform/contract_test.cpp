@@ -481,6 +481,22 @@ TEST_P(UiContract, FocusGoesWhereItIsSet) {
     EXPECT_EQ(ui->getFocus(), input) << "destroying another control leaves the focus alone";
 }
 
+// A window builds its controls and gives one the focus before it first shows: that
+// control has the keyboard once the window is shown.
+TEST_P(UiContract, FocusGivenBeforeTheFirstShowIsThereWhenTheWindowShows) {
+    Recorder other;
+    other.ui = ui;
+    const Hwnd second = ui->createWindow("Second", MAIN_STYLE, {60, 40, 300, 190}, 0, &other, {255, 255, 198});
+    const Hwnd box = ui->createControl(ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, second, 16);
+    ui->setFocus(box);
+    ui->showWindow(second);
+    backend->settle();
+    EXPECT_EQ(ui->getFocus(), box);
+    backend->typeAtFocus("7");
+    EXPECT_EQ(ui->getText(box), "7");
+    ui->destroyWindow(second);
+}
+
 std::vector<std::pair<std::string, int>> itemsOf(UiOps& ui, Hmenu m) {
     std::vector<std::pair<std::string, int>> out;
     for (int i = 0; i < ui.menuItemCount(m); ++i) {

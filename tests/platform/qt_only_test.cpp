@@ -85,7 +85,7 @@ class QtBackEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         proc.ui = &qt;
-        window = qt.createWindow("Calculator by Quor-9.0", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        window = qt.createWindow("Calculator by Quor-" CALC_VERSION, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                  {112, 20, 300, 190}, 0, &proc, {255, 255, 198});
         input = qt.createControl(ControlClass::Edit, "", EDIT_STYLE, {15, 95, 165, 20}, window, 16);
         qt.showWindow(window);

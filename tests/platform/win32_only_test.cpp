@@ -3,7 +3,10 @@
 // and how it scales the layout's 96 DPI pixels to a monitor's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/wide_text/wide_text.h"
 #include "platform/win32/win32_dpi.h"
@@ -401,6 +404,56 @@ TEST(Win32BackEnd, TheEditControlsOwnUndoNeverActs) {
     SendMessageW(edit, WM_SYSKEYDOWN, VK_BACK, 1 << 29);
     settle();
     EXPECT_EQ(ui.getText(input), "123");
+// The 32 by 32 picture of the program's icon resource, as the system draws it.
+Icon resourceIcon() {
+    Icon icon;
+    HICON loaded = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
+    ICONINFO info{};
+    if (!loaded || !GetIconInfo(loaded, &info)) return icon;
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = 32;
+    header.bmiHeader.biHeight = -32;  // top down
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> bits(32 * 32);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, 32, bits.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(loaded);
+    for (const std::uint32_t b : bits) {
+        const Rgb c{static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(b >> 8), static_cast<std::uint8_t>(b)};
+        auto at = std::find(icon.palette.begin(), icon.palette.end(), c);
+        if (at == icon.palette.end()) at = icon.palette.insert(at, c);
+        icon.pixels.push_back(static_cast<std::uint8_t>(at - icon.palette.begin()));
+    }
+    return icon;
+}
+
+// The window class shows the program's icon resource: the same picture given to a
+// window is not sent again, any other is, and after another the program's picture is
+// sent too, to replace it.
+TEST(Win32Only, AnIconIsSentUnlessTheClassAlreadyShowsIt) {
+    Win32Ui ui;
+    WindowProc proc;
+    const Hwnd window = ui.createWindow("Icons", WS_CAPTION | WS_SYSMENU, {40, 20, 300, 190}, 0, &proc, {255, 255, 198});
+    const auto shownIcon = [&] { return SendMessageW(native(ui, window), WM_GETICON, ICON_BIG, 0); };
+    const Icon program = resourceIcon();
+    ASSERT_EQ(program.pixels.size(), 32u * 32u) << "no icon resource in the test program";
+    ASSERT_NE(GetClassLongPtrW(native(ui, window), GCLP_HICON), 0);
+
+    ui.setIcon(window, program);
+    EXPECT_EQ(shownIcon(), 0) << "the class's own picture was sent again";
+    Icon other = program;
+    other.palette[other.pixels[0]].r ^= 0x80;
+    ui.setIcon(window, other);
+    EXPECT_NE(shownIcon(), 0);
+    const LRESULT otherIcon = shownIcon();
+    ui.setIcon(window, program);
+    EXPECT_NE(shownIcon(), otherIcon) << "the program's picture did not replace another one";
     ui.destroyWindow(window);
 }
 

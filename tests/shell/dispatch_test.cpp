@@ -94,9 +94,9 @@ void twoStoredCalculations(ShellTest& t) {
 }
 
 const CommandCase COMMAND_CASES[] = {
-    helpCase("Instructions1OpensAnInstructionsWindow", 1, "Instructions-Calculator by Quor-9.0"),
-    helpCase("Functions16OpensAFunctionsWindow", 16, "Function Instructions-Calculator by Quor-9.0 "),
-    helpCase("Menus17OpensAMenusWindow", 17, "Menu Instructions-Calculator by Quor-9.0 "),
+    helpCase("Instructions1OpensAnInstructionsWindow", 1, "Instructions-Calculator by Quor-" CALC_VERSION),
+    helpCase("Functions16OpensAFunctionsWindow", 16, "Function Instructions-Calculator by Quor-" CALC_VERSION " "),
+    helpCase("Menus17OpensAMenusWindow", 17, "Menu Instructions-Calculator by Quor-" CALC_VERSION " "),
     {"Exit2WithACleanSheetEndsTheProgram", 2, nullptr,
      [](ShellTest& t) { EXPECT_EQ(t.ui.postedQuit(), 0); }},
     {"Exit2WithUnsavedWorkAsksFirst", 2,
@@ -136,7 +136,7 @@ const CommandCase COMMAND_CASES[] = {
      },
      [](ShellTest& t) {
          ASSERT_EQ(t.responder.prompts().size(), 1u);
-         EXPECT_EQ(t.responder.prompts()[0].text.rfind("CalculatorByQuor- Version 9.0\n\n", 0), 0u);
+         EXPECT_EQ(t.responder.prompts()[0].text.rfind("CalculatorByQuor- Version " CALC_VERSION "\n\n", 0), 0u);
      }},
     {"NewCalculation31EmptiesStoreAndSheet", 31,
      [](ShellTest& t) {
@@ -288,7 +288,7 @@ TEST_F(ShellTest, AboutTextSeparatesItsLinesByBlankLines) {
         lines.push_back(text.substr(from, nl - from));
     lines.push_back(text.substr(from));
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "CalculatorByQuor- Version 9.0");
+    EXPECT_EQ(lines[0], "CalculatorByQuor- Version " CALC_VERSION);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].empty(), i % 2 == 1) << "line " << i << ": " << lines[i];
 }

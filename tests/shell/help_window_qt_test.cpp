@@ -60,7 +60,7 @@ TEST_F(HelpWindowQtTest, ShowsTheTextReadOnlyInAScrollingBoxThatFillsTheWindow) 
     QWidget* window = ui.widget(w);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Instructions-Calculator by Quor-9.0"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Instructions-Calculator by Quor-" CALC_VERSION));
 
     QAbstractScrollArea* box = boxWidget(w);
     ASSERT_NE(box, nullptr);

@@ -156,7 +156,7 @@ class HelpWindowTest : public ::testing::Test {
 protected:
     HelpWindowTest() {
         ui.setResponder(&responder);
-        owner = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_VISIBLE, {312, 20, 300, 190}, 0,
+        owner = ui.createWindow("Calculator by Quor-" CALC_VERSION, ui::WS_CAPTION | ui::WS_VISIBLE, {312, 20, 300, 190}, 0,
                                 &ownerProc, {255, 255, 198});
     }
     ~HelpWindowTest() override { ui.setResponder(nullptr); }
@@ -182,11 +182,11 @@ struct WindowCase {
 };
 
 const WindowCase WINDOW_CASES[] = {
-    {"Instructions", HelpKind::Instructions, "Instructions-Calculator by Quor-9.0", {50, 215, 640, 150},
+    {"Instructions", HelpKind::Instructions, "Instructions-Calculator by Quor-" CALC_VERSION, {50, 215, 640, 150},
      shell::instructionsText},
-    {"Functions", HelpKind::Functions, "Function Instructions-Calculator by Quor-9.0 ", {100, 235, 640, 150},
+    {"Functions", HelpKind::Functions, "Function Instructions-Calculator by Quor-" CALC_VERSION " ", {100, 235, 640, 150},
      shell::functionsText},
-    {"Menus", HelpKind::Menus, "Menu Instructions-Calculator by Quor-9.0 ", {120, 255, 640, 150},
+    {"Menus", HelpKind::Menus, "Menu Instructions-Calculator by Quor-" CALC_VERSION " ", {120, 255, 640, 150},
      shell::menusText},
 };
 

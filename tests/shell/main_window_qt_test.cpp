@@ -144,7 +144,8 @@ TEST_F(QtShellTest, CtrlSSavesTheCalculationAndF1OpensTheInstructions) {
     QCoreApplication::processEvents();
     bool instructions = false;
     for (QWidget* w : QApplication::topLevelWidgets())
-        instructions = instructions || (w->isVisible() && w->windowTitle() == "Instructions-Calculator by Quor-9.0");
+        instructions = instructions ||
+                       (w->isVisible() && w->windowTitle() == "Instructions-Calculator by Quor-" CALC_VERSION);
     EXPECT_TRUE(instructions);
     std::remove(path.c_str());
 }
@@ -186,7 +187,7 @@ TEST_F(QtShellTest, WindowIs300WideWithA146PixelClientAreaInItsColours) {
     QWidget* client = ui.clientArea(main);
     EXPECT_EQ(top->width(), 300);
     EXPECT_EQ(client->height(), 146);
-    EXPECT_EQ(top->windowTitle(), "Calculator by Quor-9.0");
+    EXPECT_EQ(top->windowTitle(), "Calculator by Quor-" CALC_VERSION);
     EXPECT_EQ(ui.widget(controls().inputBox)->geometry(), QRect(15, 95, 165, 20));
     EXPECT_EQ(ui.widget(controls().resultBox)->geometry(), QRect(15, 117, 165, 20));
 

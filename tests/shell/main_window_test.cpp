@@ -89,7 +89,7 @@ TEST_F(ShellTest, TheUsualKeysChooseTheirCommands) {
 
     EXPECT_TRUE(ui.pressShortcut(main, "F1"));
     ASSERT_EQ(ui.windows().size(), 2u);
-    EXPECT_EQ(ui.getText(ui.windows()[1]), "Instructions-Calculator by Quor-9.0");
+    EXPECT_EQ(ui.getText(ui.windows()[1]), "Instructions-Calculator by Quor-" CALC_VERSION);
 
     // Ctrl+N empties the sheet; Ctrl+Q goes through the close prompt.
     EXPECT_TRUE(ui.pressShortcut(main, "Ctrl+N"));
@@ -134,13 +134,35 @@ TEST_F(ShellTest, TermCommandsWorkFromTheirKeysTheMenuAndTheBoxsOwnMenu) {
 TEST_F(ShellTest, StartUpShowsTheEmptyCalculationWithFocusInTheInput) {
     start();
     EXPECT_EQ(visible(), (Visible{{}, "", "0.00", "Fixed-2", "Degrees", 1, 190}));
-    EXPECT_EQ(ui.getText(main), "Calculator by Quor-9.0");
+    EXPECT_EQ(ui.getText(main), "Calculator by Quor-" CALC_VERSION);
     EXPECT_EQ(ui.style(main), 0x00CA0000u);
     EXPECT_EQ(ui.background(main), (ui::Rgb{255, 255, 198}));
     EXPECT_EQ(ui.getText(controls().fileNameBox), "");
     EXPECT_EQ(ui.getFocus(), input());
     EXPECT_EQ(sheet().displayMode(), sheet::DisplayMode::Fixed2);
     EXPECT_EQ(sheet().angle(), engine::Angle::Degrees);
+}
+
+// The title, the help windows' captions and the About box name the version the build
+// states (CALC_VERSION), whatever it is: none of them may keep a version of its own.
+TEST_F(ShellTest, TitleHelpCaptionsAndAboutNameTheBuildsVersion) {
+    const std::string version = CALC_VERSION;
+    start();
+    EXPECT_EQ(ui.getText(main), "Calculator by Quor-" + version);
+    const struct {
+        sheet::CommandId command;
+        std::string caption;
+    } helps[] = {
+        {shell::ID_INSTRUCTIONS, "Instructions-Calculator by Quor-" + version},
+        {shell::ID_FUNCTIONS, "Function Instructions-Calculator by Quor-" + version + " "},
+        {shell::ID_MENUS, "Menu Instructions-Calculator by Quor-" + version + " "},
+    };
+    for (const auto& help : helps) {
+        command(help.command);
+        EXPECT_EQ(ui.getText(ui.windows().back()), help.caption);
+    }
+    const std::string about = shell::aboutText();
+    EXPECT_EQ(about.substr(0, about.find('\n')), "CalculatorByQuor- Version " + version);
 }
 
 TEST_F(ShellTest, WindowCarriesAThirtyTwoPixelIconOfAtMostSixteenColours) {

@@ -27,7 +27,7 @@ protected:
     PrintoutSuite() {
         ui.setResponder(&responder);
         proc.sheet = &sheet;
-        mainWindow = ui.createWindow("Calculator by Quor-9.0", ui::WS_CAPTION | ui::WS_SYSMENU,
+        mainWindow = ui.createWindow("Calculator by Quor-" CALC_VERSION, ui::WS_CAPTION | ui::WS_SYSMENU,
                                      {100, 20, sheet::WINDOW_WIDTH, sheet::BASE_WINDOW_HEIGHT}, 0, &proc,
                                      {255, 255, 225});
         sheet.createControls(mainWindow);

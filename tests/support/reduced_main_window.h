@@ -16,7 +16,7 @@
 
 namespace test_support {
 
-inline constexpr std::string_view MAIN_WINDOW_TITLE = "Calculator by Quor-9.0";
+inline constexpr std::string_view MAIN_WINDOW_TITLE = "Calculator by Quor-" CALC_VERSION;
 inline constexpr std::uint32_t MAIN_WINDOW_STYLE = ui::WS_CAPTION | ui::WS_SYSMENU | ui::WS_MINIMIZEBOX;
 inline constexpr ui::Rgb MAIN_WINDOW_BACKGROUND{255, 255, 198};
 inline constexpr int MAIN_WINDOW_Y = 20;
