@@ -404,6 +404,9 @@ TEST(Win32BackEnd, TheEditControlsOwnUndoNeverActs) {
     SendMessageW(edit, WM_SYSKEYDOWN, VK_BACK, 1 << 29);
     settle();
     EXPECT_EQ(ui.getText(input), "123");
+    ui.destroyWindow(window);
+}
+
 // The 32 by 32 picture of the program's icon resource, as the system draws it.
 Icon resourceIcon() {
     Icon icon;
