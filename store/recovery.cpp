@@ -13,6 +13,7 @@
 
 #include "store/calc_file_format.h"
 #include "store/safe_write.h"
+#include "store/user_folders.h"
 
 namespace store {
 
@@ -91,27 +92,12 @@ std::string describeWork(int stored, int terms, const LocalTime& changed, const 
 }
 
 std::string recoveryFolderFor(const char* xdgStateHome, const char* home) {
-    std::string base;
-    if (xdgStateHome && xdgStateHome[0] == '/') {
-        base = xdgStateHome;
-    } else if (home && *home) {
-        base = home;
-        if (base.back() != '/') base += '/';
-        base += ".local/state";
-    } else {
-        return {};
-    }
-    if (base.back() != '/') base += '/';
-    return base + "CalcByQuor";
+    return programFolderFor(xdgStateHome, home, ".local/state");
 }
 
 std::string recoveryFolder() {
 #ifdef _WIN32
-    const char* local = std::getenv("LOCALAPPDATA");
-    if (!local || !*local) return {};
-    std::string base = local;
-    if (base.back() != '\\' && base.back() != '/') base += '\\';
-    return base + "CalcByQuor";
+    return programFolderIn(std::getenv("LOCALAPPDATA"));
 #else
     return recoveryFolderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 #endif

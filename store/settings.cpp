@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "store/safe_write.h"
+#include "store/user_folders.h"
 
 namespace store {
 
@@ -49,27 +50,14 @@ std::string line(std::string_view key, bool value) {
 }  // namespace
 
 std::string settingsPathFor(const char* xdgConfigHome, const char* home) {
-    std::string base;
-    if (xdgConfigHome && xdgConfigHome[0] == '/') {
-        base = xdgConfigHome;
-    } else if (home && *home) {
-        base = home;
-        if (base.back() != '/') base += '/';
-        base += ".config";
-    } else {
-        return {};
-    }
-    if (base.back() != '/') base += '/';
-    return base + "CalcByQuor/settings.ini";
+    const std::string folder = programFolderFor(xdgConfigHome, home, ".config");
+    return folder.empty() ? folder : folder + "/settings.ini";
 }
 
 std::string settingsPath() {
 #ifdef _WIN32
-    const char* roaming = std::getenv("APPDATA");
-    if (!roaming || !*roaming) return {};
-    std::string base = roaming;
-    if (base.back() != '\\' && base.back() != '/') base += '\\';
-    return base + "CalcByQuor\\settings.ini";
+    const std::string folder = programFolderIn(std::getenv("APPDATA"));
+    return folder.empty() ? folder : folder + "\\settings.ini";
 #else
     return settingsPathFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 #endif
