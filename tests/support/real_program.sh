@@ -57,11 +57,19 @@ wine=/usr/lib/wine/wine64
 #   and gives it the keyboard by hand (there is no window manager). Sets app_pid and
 #   window; returns 1 when no window came. Its output goes to $work/program.log.
 start_wine_program() {
-  local program=$1 title=$2 folder=${3:-.}
-  rm -rf "${WINEPREFIX:?}/drive_c/users/$(id -un)/AppData/Local/CalcByQuor"
-  (cd "$folder" && exec "$wine" "$program") >>"$work/program.log" 2>&1 &
-  app_pid=$!
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1 || true)
+  local program=$1 title=$2 folder=${3:-.} attempt
+  # Now and then a start under Wine shows nothing at all (no window, no output; seen on
+  # a loaded two-core machine): that start is ended and the program given a second.
+  for attempt in 1 2; do
+    rm -rf "${WINEPREFIX:?}/drive_c/users/$(id -un)/AppData/Local/CalcByQuor"
+    (cd "$folder" && exec "$wine" "$program") >>"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -9 "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    [ "$attempt" = 2 ] || echo "$(basename "$program") showed no window in 30 s under Wine; once more" >&2
+  done
   [ -n "$window" ] || return 1
   for _ in $(seq 50); do
     xdotool windowfocus --sync "$window" 2>/dev/null && break
