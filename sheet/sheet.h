@@ -192,6 +192,7 @@ public:
     // What the sheet shows and holds.
     int boxCount() const { return state_.nextPopup - 1; }
     ui::Hwnd box(int i) const { return state_.popupBoxes.at(static_cast<std::size_t>(i)); }  // 1 = lowest
+    int boxOf(ui::Hwnd control) const;  // the box number (1 = lowest) of a term box, else 0
     std::span<const std::string> terms() const {  // oldest first; box i shows terms()[boxCount() - i]
         return {state_.termSlots.data() + 1, static_cast<std::size_t>(boxCount())};
     }
@@ -350,7 +351,6 @@ private:
     void applyBaseLayout();             // window and fixed controls as with no boxes
     void addRestoredBox(int k);         // box k placed as a pop-up places it, window grown as needed
     void placeColumn();                 // window, fixed controls and boxes as for nextPopup - 1 boxes
-    int boxOf(ui::Hwnd control) const;  // the box number (1 = lowest) of a term box, else 0
     void termsChanged();                // the change path after a command changed the boxes
     void writeBoxTexts();               // quiet: box i shows slot nextPopup - i
     // Whether term (filtered, ending in the character just read) pops into box number

@@ -265,14 +265,10 @@ bool MainWindow::tapeKey(ui::Hwnd control, const ui::KeyPress& key) {
             return true;
         }
         // In a term's box Enter ends its edit: the keyboard goes back to the input.
-        for (int i = 1; i <= sheet_.boxCount(); ++i) {
-            if (sheet_.box(i) == control) {
-                sheet_.focusInput();
-                ui_.setCaret(c.inputBox, static_cast<int>(sheet::boxLength(ui_.getText(c.inputBox))));
-                return true;
-            }
-        }
-        return false;
+        if (sheet_.boxOf(control) == 0) return false;
+        sheet_.focusInput();
+        ui_.setCaret(c.inputBox, static_cast<int>(sheet::boxLength(ui_.getText(c.inputBox))));
+        return true;
     }
     if (key.key == ui::KEY_UP || key.key == ui::KEY_DOWN) return moveFocus(control, key.key == ui::KEY_UP);
     return false;
@@ -283,11 +279,8 @@ bool MainWindow::tapeKey(ui::Hwnd control, const ui::KeyPress& key) {
 bool MainWindow::moveFocus(ui::Hwnd from, bool up) {
     const sheet::SheetControls& c = sheet_.controls();
     const int boxes = sheet_.boxCount();
-    int at = -1;  // 0 the input, i box i (1 the newest)
-    if (from == c.inputBox) at = 0;
-    for (int i = 1; i <= boxes; ++i)
-        if (sheet_.box(i) == from) at = i;
-    if (at < 0) return false;
+    const int at = from == c.inputBox ? 0 : sheet_.boxOf(from);  // 0 the input, i box i (1 the newest)
+    if (at == 0 && from != c.inputBox) return false;
     const int to = up ? std::min(at + 1, boxes) : std::max(at - 1, 0);
     const ui::Hwnd target = to == 0 ? c.inputBox : sheet_.box(to);
     if (target == from) return false;

@@ -83,14 +83,11 @@ void TapeHistory::takeFocus(Snapshot& s) const {
     } else if (const auto v = std::ranges::find(c.variableBoxes, focus); v != c.variableBoxes.end()) {
         s.focus = Place::Variable;
         s.focusIndex = static_cast<int>(v - c.variableBoxes.begin());
+    } else if (const int i = sheet_.boxOf(focus); i != 0) {
+        s.focus = Place::Term;
+        s.focusIndex = sheet_.boxCount() - i;
     } else {
-        for (int i = 1; i <= sheet_.boxCount(); ++i) {
-            if (sheet_.box(i) == focus) {
-                s.focus = Place::Term;
-                s.focusIndex = sheet_.boxCount() - i;
-            }
-        }
-        if (s.focus == Place::Elsewhere) return;
+        return;
     }
     s.caret = ui.getCaret(focus);
 }

@@ -178,6 +178,9 @@ private:
         return isItem(a, "edit-undo", QLineEdit::tr("&Undo")) || isItem(a, "edit-redo", QLineEdit::tr("&Redo"));
     }
     static bool isUndoKey(const QKeyEvent* e) {
+        // Every platform's undo and redo keys hold Ctrl (Command), Alt or Meta: a plain
+        // typed key is none, and need not be matched against the key lists.
+        if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
         return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
                (e->key() == Qt::Key_Z && (e->modifiers() & Qt::ControlModifier));
     }
